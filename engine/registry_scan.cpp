@@ -1,0 +1,161 @@
+#include "engine/registry_scan.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/registry_read.h"
+#include "engine/text_conversion.h"
+#include "platform/registry.h"
+
+namespace {
+
+struct UninstallRoot {
+    platform::RegHandle hive;
+    const char* path;
+};
+
+const UninstallRoot kUninstallRoots[] = {
+    {platform::kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+    {platform::kHkeyCurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+    {platform::kHkeyLocalMachine, "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+};
+
+std::string asciiLower(std::string s) {
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+}
+
+bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The last component of a Windows path; "" when it ends in a separator or is only a root.
+std::string windowsFileName(const std::string& path) {
+    size_t sep = path.find_last_of("\\/");
+    if (sep != std::string::npos) {
+        // "\\server" alone is a root name, not a file name.
+        if (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/') &&
+            sep < 2)
+            return {};
+        return path.substr(sep + 1);
+    }
+    if (path.size() >= 2 && path[1] == ':') return path.substr(2);
+    return path;
+}
+
+// Rule 3: "{GUID}_Name_With_Underscores" gives "Name With Underscores".
+std::string nameAfterGuidPrefix(const std::string& key) {
+    if (key.empty() || key[0] != '{') return {};
+    size_t close = key.find('}');
+    if (close == std::string::npos || close + 1 >= key.size() || key[close + 1] != '_') return {};
+    std::string candidate = key.substr(close + 2);
+    std::replace(candidate.begin(), candidate.end(), '_', ' ');
+    if (candidate.empty() || candidate == "is1" || candidate.find('.') != std::string::npos ||
+        candidate.find_first_not_of(' ') == std::string::npos)
+        return {};
+    return candidate;
+}
+
+std::string fallbackName(platform::RegHandle hive, const std::string& regPath, const std::string& key,
+                         const std::string& displayName) {
+    const std::string publisher = readRegString(hive, regPath, "Publisher");
+    const std::string version = readRegString(hive, regPath, "DisplayVersion");
+    const std::string withVersion = version.empty() ? "" : " " + version;
+    if (std::string kb = kbNumberFromKey(key); !kb.empty())
+        return "Windows Update (" + kb + ")" + withVersion + (publisher.empty() ? "" : " - " + publisher);
+    if (size_t is1 = key.find("_is1"); is1 != std::string::npos) {
+        std::string base = key.substr(0, is1);
+        if (isGuidKey(base))
+            return "System Component" + (publisher.empty() ? "" : " (" + publisher + ")") + withVersion;
+        return base;
+    }
+    if (size_t display = key.find("_Display."); display != std::string::npos)
+        return "Display " + key.substr(display + 9) + (publisher.empty() ? "" : " (" + publisher + ")");
+    if (isGuidKey(key)) return (publisher.empty() ? "System Component" : publisher + " Component") + withVersion;
+    if (isUsableName(key)) return key;
+    return displayName.empty() ? "(Unknown)" : displayName;
+}
+
+}  // namespace
+
+bool isUsableName(const std::string& text) { return !text.empty() && text.find("${") == std::string::npos; }
+
+std::string kbNumberFromKey(const std::string& key) {
+    size_t pos = key.find(".KB");
+    if (pos == std::string::npos) return {};
+    size_t start = pos + 1, end = start;
+    while (end < key.size()) {
+        unsigned char c = static_cast<unsigned char>(key[end]);
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
+        if (!ok) break;
+        ++end;
+    }
+    return key.substr(start, end - start);
+}
+
+bool isGuidKey(const std::string& text) {
+    if (text.size() < 36) return false;
+    std::string counted = text;
+    if (text[0] == '{') {
+        size_t close = text.find('}');
+        if (close == std::string::npos) return false;
+        counted = text.substr(1, close - 1);
+    }
+    if (counted.size() != 36) return false;
+    for (size_t i = 0; i < counted.size(); ++i) {
+        bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? counted[i] != '-' : !isHex(counted[i])) return false;
+    }
+    return true;
+}
+
+std::string resolveDisplayName(platform::RegHandle hive, const std::string& regPath, const std::string& key) {
+    const std::string displayName = readRegString(hive, regPath, "DisplayName");
+    if (isUsableName(displayName)) return displayName;
+    for (const char* alternative : {"QuietDisplayName", "BundleName", "ParentDisplayName"}) {
+        std::string name = readRegString(hive, regPath, alternative);
+        if (isUsableName(name)) return name;
+    }
+    if (std::string name = nameAfterGuidPrefix(key); !name.empty()) return name;
+    if (std::string location = readRegString(hive, regPath, "InstallLocation"); !location.empty()) {
+        std::string folder = windowsFileName(location);
+        if (!folder.empty() && folder != "/" && folder != "\\") return folder;
+    }
+    return fallbackName(hive, regPath, key, displayName);
+}
+
+void enumerateUninstallKey(platform::RegHandle hive, const std::string& rootPath, std::vector<SoftwareInfo>& out) {
+    const std::wstring root = utf8ToWide(rootPath);
+    platform::RegHandle key = 0;
+    if (platform::regOpenKey(hive, root, platform::kKeyRead, &key) != platform::kErrorSuccess) return;
+    const char* prefix = hive == platform::kHkeyCurrentUser ? "HKEY_CURRENT_USER\\" : "HKEY_LOCAL_MACHINE\\";
+    wchar_t name[512];
+    for (std::uint32_t index = 0;; ++index) {
+        std::uint32_t units = 512;
+        if (platform::regEnumKey(key, index, name, &units) != platform::kErrorSuccess) break;
+        out.emplace_back(prefix + wideToUtf8(root + L"\\" + std::wstring(name, units)));
+    }
+    platform::regCloseKey(key);
+}
+
+std::vector<SoftwareInfo> scanInstalledSoftware() {
+    std::vector<SoftwareInfo> result;
+    std::set<std::string> keysSeen, namesSeen;
+    for (const auto& root : kUninstallRoots) {
+        std::vector<SoftwareInfo> records;
+        enumerateUninstallKey(root.hive, root.path, records);
+        for (auto& record : records) {
+            size_t slash = record.regPath.rfind('\\');
+            std::string key = slash == std::string::npos ? record.regPath : record.regPath.substr(slash + 1);
+            if (!keysSeen.insert(key).second) continue;
+            if (!namesSeen.insert(asciiLower(record.displayName)).second) continue;
+            result.push_back(std::move(record));
+        }
+    }
+    result.erase(std::remove_if(result.begin(), result.end(),
+                                [](const SoftwareInfo& s) { return s.displayName.empty(); }),
+                 result.end());
+    // std::string compares as unsigned bytes (char_traits<char>::lt), without locale.
+    std::sort(result.begin(), result.end(),
+              [](const SoftwareInfo& a, const SoftwareInfo& b) { return a.displayName < b.displayName; });
+    return result;
+}

@@ -1,0 +1,24 @@
+// The list of installed programs: one record per subkey of the three
+// Uninstall keys, named, merged and sorted.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/software_info.h"
+
+// Every entry of the Uninstall keys (machine, current user, 32-bit view), the
+// first of any two with the same subkey name or with names equal but for ASCII
+// case kept, nameless ones dropped, sorted byte-wise by name.
+std::vector<SoftwareInfo> scanInstalledSoftware();
+
+// Appends one record per subkey of one Uninstall root.
+void enumerateUninstallKey(platform::RegHandle hive, const std::string& rootPath, std::vector<SoftwareInfo>& out);
+
+// The name shown for an entry: DisplayName, its alternatives, or a name made
+// from the subkey name, install folder, publisher and version.
+std::string resolveDisplayName(platform::RegHandle hive, const std::string& regPath, const std::string& key);
+
+bool isUsableName(const std::string& text);
+std::string kbNumberFromKey(const std::string& key);
+bool isGuidKey(const std::string& text);

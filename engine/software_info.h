@@ -1,0 +1,33 @@
+// One program recorded under an Uninstall key.
+#pragma once
+
+#include <string>
+
+#include "engine/byte_size.h"
+#include "platform/types.h"
+
+struct SoftwareInfo {
+    std::string displayName;
+    std::string displayVersion;
+    std::string installDate;
+    std::string installLocation;
+    std::string uninstallString;
+    std::string publisher;
+    std::string displayIcon;
+    std::string helpLink;
+    std::string urlInfoAbout;
+    std::string regPath;  // key path below the hive
+    std::string orgPath;  // "HKEY_LOCAL_MACHINE\..." or "HKEY_CURRENT_USER\..."
+    ByteSize size;
+    platform::RegHandle hive = 0;
+    bool isRunningTime = false;
+    bool isSystemComponent = false;
+    bool isWindowsInstaller = false;
+    bool isOrphaned = false;
+
+    SoftwareInfo() = default;
+    // From a full key path as the registry scan enumerates it: sets orgPath,
+    // regPath, hive (HKEY_LOCAL_MACHINE unless the path names the current
+    // user) and the display name.
+    explicit SoftwareInfo(const std::string& fullKeyPath);
+};

@@ -1,0 +1,20 @@
+// The machine's Windows environment and its system folders.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// ExpandEnvironmentStringsW(src, ...): every %NAME% of a defined variable
+// replaced by its value (names compared without case); undefined references
+// and lone percent signs stay as written. Empty when Windows reports failure.
+std::optional<std::wstring> expandEnvironmentStrings(const std::wstring& src);
+
+// GetSystemDirectoryW: "C:\Windows\System32" on a standard machine; empty on failure.
+std::wstring systemDirectory();
+
+// GetWindowsDirectoryW: "C:\Windows" on a standard machine; empty on failure.
+std::wstring windowsDirectory();
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+// The two hive files of the hosted machine, shared by every process that uses
+// the machine (the program, the hosted reg.exe, fixture uninstallers).
+//
+// Readers keep the parsed hive in memory and read the file again when it
+// changed on disk. Writers take an exclusive lock on the hive's lock file,
+// read the current file, apply their change and replace the file atomically,
+// so concurrent writers in several processes never lose an update. A file
+// that cannot be parsed is reported once on standard error and is never
+// written over.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/hosted/hive.h"
+
+namespace platform::hosted {
+
+enum class HiveId { LocalMachine = 0, CurrentUser = 1 };
+
+// The current hive, or null with *error set (1015 for a damaged file).
+std::shared_ptr<const Hive> readHive(HiveId id, long* error);
+
+// Runs change on the current hive under the lock and, when it answers 0,
+// writes the result. Answers the change's code, or 1015 when the file is damaged
+// or cannot be written. *updated receives the hive as written.
+long modifyHive(HiveId id, const std::function<long(Hive&)>& change,
+                std::shared_ptr<const Hive>* updated = nullptr);
+
+}  // namespace platform::hosted

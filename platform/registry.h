@@ -1,0 +1,54 @@
+// The Windows registry. Each function stands for one Win32 call and answers
+// its Win32 error code (0 on success).
+//
+// String data (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) travels as wchar_t units
+// of this platform: byte counts are units * sizeof(wchar_t), which is 2 on
+// Windows and 4 on Linux.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/types.h"
+
+namespace platform {
+
+// RegOpenKeyExW(root, subKey, 0, access, &key). An empty subKey opens the root again.
+long regOpenKey(RegHandle root, const std::wstring& subKey, std::uint32_t access, RegHandle* key);
+
+// RegCreateKeyExW(root, subKey, 0, nullptr, 0, access, nullptr, &key, nullptr):
+// opens the key, creating it and any missing parents.
+long regCreateKey(RegHandle root, const std::wstring& subKey, std::uint32_t access, RegHandle* key);
+
+// RegCloseKey(key). Closing a predefined root is a no-op.
+long regCloseKey(RegHandle key);
+
+// RegEnumKeyExW(key, index, name, &nameUnits, ...): *nameUnits is the buffer's
+// capacity in units on entry and the name's length (without NUL) on success;
+// a name that does not fit gives 234.
+long regEnumKey(RegHandle key, std::uint32_t index, wchar_t* name, std::uint32_t* nameUnits);
+
+// RegEnumValueW(key, index, name, &nameUnits, nullptr, &type, data, &byteSize).
+long regEnumValue(RegHandle key, std::uint32_t index, wchar_t* name, std::uint32_t* nameUnits,
+                  std::uint32_t* type, void* data, std::uint32_t* byteSize);
+
+// RegQueryValueExW(key, valueName, nullptr, &type, data, &byteSize). With a null
+// data pointer only the type and size are answered; a buffer that is too small
+// gives 234 with the needed size in *byteSize. An empty name is the default value.
+long regQueryValue(RegHandle key, const std::wstring& valueName, std::uint32_t* type, void* data,
+                   std::uint32_t* byteSize);
+
+// RegSetValueExW(key, valueName, 0, type, data, byteSize).
+long regSetValue(RegHandle key, const std::wstring& valueName, std::uint32_t type, const void* data,
+                 std::uint32_t byteSize);
+
+// RegDeleteValueW(key, valueName).
+long regDeleteValue(RegHandle key, const std::wstring& valueName);
+
+// RegDeleteKeyW(root, subKey): the key alone; a key that has subkeys is refused (5).
+long regDeleteKey(RegHandle root, const std::wstring& subKey);
+
+// RegDeleteTreeW(root, subKey): the key with all its subkeys and values.
+long regDeleteTree(RegHandle root, const std::wstring& subKey);
+
+}  // namespace platform

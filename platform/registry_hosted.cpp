@@ -1,0 +1,290 @@
+#include "platform/registry.h"
+
+#include <cstring>
+#include <unordered_map>
+#include <mutex>
+
+#include "platform/hosted/hive_store.h"
+#include "platform/hosted/machine.h"
+#include "platform/hosted/utf.h"
+
+namespace platform {
+namespace {
+
+using hosted::Hive;
+using hosted::HiveId;
+using hosted::RegNode;
+
+constexpr long kErrorKeyDeleted = 1018;
+constexpr std::uint32_t kWriteBits = 0x0002 | 0x0004 | 0x00010000;  // set value, create subkey, delete
+
+struct OpenKey {
+    HiveId hive;
+    std::wstring path;  // below the hive root
+    std::uint32_t access;
+    std::shared_ptr<const Hive> snapshot;  // the hive as of the open or the last write through the handle
+    const RegNode* node = nullptr;         // the key in that snapshot
+};
+
+std::mutex g_handlesMutex;
+std::unordered_map<RegHandle, OpenKey> g_handles;
+RegHandle g_nextHandle = 0x1000;
+
+bool isStringType(std::uint32_t type) { return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz; }
+
+std::wstring joinPath(const std::wstring& base, const std::wstring& sub) {
+    if (base.empty()) return sub;
+    return sub.empty() ? base : base + L"\\" + sub;
+}
+
+// The hive and path a root or open handle stands for.
+bool resolve(RegHandle key, HiveId* hive, std::wstring* path, OpenKey* open = nullptr) {
+    if (key == kHkeyLocalMachine || key == kHkeyCurrentUser) {
+        *hive = key == kHkeyLocalMachine ? HiveId::LocalMachine : HiveId::CurrentUser;
+        path->clear();
+        if (open) *open = OpenKey{*hive, L"", kKeyAllAccess, nullptr, nullptr};
+        return true;
+    }
+    std::lock_guard lock(g_handlesMutex);
+    auto it = g_handles.find(key);
+    if (it == g_handles.end()) return false;
+    *hive = it->second.hive;
+    *path = it->second.path;
+    if (open) *open = it->second;
+    return true;
+}
+
+bool writeRefused(HiveId hive) { return hive == HiveId::LocalMachine && !hosted::processElevated(); }
+
+RegHandle addHandle(OpenKey key) {
+    std::lock_guard lock(g_handlesMutex);
+    RegHandle h = g_nextHandle++;
+    g_handles.emplace(h, std::move(key));
+    return h;
+}
+
+void refreshHandle(RegHandle key, std::shared_ptr<const Hive> snapshot) {
+    std::lock_guard lock(g_handlesMutex);
+    auto it = g_handles.find(key);
+    if (it == g_handles.end()) return;
+    it->second.node = snapshot->find(it->second.path);
+    it->second.snapshot = std::move(snapshot);
+}
+
+// The key a handle points to; view.snapshot keeps it alive while it is read.
+struct KeyView {
+    std::shared_ptr<const Hive> snapshot;
+    const RegNode* node = nullptr;
+};
+
+long viewOf(RegHandle key, KeyView* view) {
+    if (key == kHkeyLocalMachine || key == kHkeyCurrentUser) {
+        long error = 0;
+        view->snapshot = hosted::readHive(key == kHkeyLocalMachine ? HiveId::LocalMachine : HiveId::CurrentUser, &error);
+        if (!view->snapshot) return error;
+        view->node = view->snapshot->root.get();
+        return kErrorSuccess;
+    }
+    std::lock_guard lock(g_handlesMutex);
+    auto it = g_handles.find(key);
+    if (it == g_handles.end()) return kErrorInvalidHandle;
+    view->snapshot = it->second.snapshot;
+    view->node = it->second.node;
+    return view->node ? kErrorSuccess : kErrorKeyDeleted;
+}
+
+std::vector<std::uint8_t> toInterface(const hosted::RegValue& v) {
+    if (!isStringType(v.type)) return v.data;
+    std::wstring w = hosted::fromUtf16Le(v.data);
+    std::vector<std::uint8_t> out(w.size() * sizeof(wchar_t));
+    if (!w.empty()) std::memcpy(out.data(), w.data(), out.size());
+    return out;
+}
+
+std::vector<std::uint8_t> fromInterface(std::uint32_t type, const void* data, std::uint32_t bytes) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    if (!isStringType(type)) return std::vector<std::uint8_t>(p, p + bytes);
+    std::wstring w(bytes / sizeof(wchar_t), L'\0');
+    if (!w.empty()) std::memcpy(w.data(), p, w.size() * sizeof(wchar_t));
+    return hosted::toUtf16Le(w);
+}
+
+long copyOut(const std::vector<std::uint8_t>& bytes, void* data, std::uint32_t* byteSize) {
+    auto need = static_cast<std::uint32_t>(bytes.size());
+    if (!data) {
+        if (byteSize) *byteSize = need;
+        return kErrorSuccess;
+    }
+    if (!byteSize) return kErrorInvalidParameter;
+    if (*byteSize < need) {
+        *byteSize = need;
+        return kErrorMoreData;
+    }
+    if (need) std::memcpy(data, bytes.data(), need);
+    *byteSize = need;
+    return kErrorSuccess;
+}
+
+long copyName(const std::wstring& name, wchar_t* buffer, std::uint32_t* units) {
+    if (!buffer || !units) return kErrorInvalidParameter;
+    if (name.size() + 1 > *units) return kErrorMoreData;
+    std::memcpy(buffer, name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+    *units = static_cast<std::uint32_t>(name.size());
+    return kErrorSuccess;
+}
+
+}  // namespace
+
+long regOpenKey(RegHandle root, const std::wstring& subKey, std::uint32_t access, RegHandle* key) {
+    HiveId hive;
+    std::wstring base;
+    if (!key) return kErrorInvalidParameter;
+    if (!resolve(root, &hive, &base)) return kErrorInvalidHandle;
+    long error = 0;
+    auto snapshot = hosted::readHive(hive, &error);
+    if (!snapshot) return error;
+    std::wstring path = joinPath(base, subKey);
+    const RegNode* node = snapshot->find(path);
+    if (!node) return kErrorFileNotFound;
+    if ((access & kWriteBits) && writeRefused(hive)) return kErrorAccessDenied;
+    *key = addHandle(OpenKey{hive, std::move(path), access, std::move(snapshot), node});
+    return kErrorSuccess;
+}
+
+long regCreateKey(RegHandle root, const std::wstring& subKey, std::uint32_t access, RegHandle* key) {
+    HiveId hive;
+    std::wstring base;
+    if (!key) return kErrorInvalidParameter;
+    if (!resolve(root, &hive, &base)) return kErrorInvalidHandle;
+    std::wstring path = joinPath(base, subKey);
+    long error = 0;
+    auto snapshot = hosted::readHive(hive, &error);
+    if (!snapshot) return error;
+    if (snapshot->find(path)) return regOpenKey(root, subKey, access, key);
+    if (writeRefused(hive)) return kErrorAccessDenied;
+    std::shared_ptr<const Hive> updated;
+    long result = hosted::modifyHive(
+        hive,
+        [&](Hive& h) {
+            RegNode* node = h.root.get();
+            for (const auto& part : hosted::splitKeyPath(path)) node = node->addChild(part);
+            return kErrorSuccess;
+        },
+        &updated);
+    if (result != kErrorSuccess) return result;
+    const RegNode* node = updated->find(path);
+    *key = addHandle(OpenKey{hive, path, access, std::move(updated), node});
+    return kErrorSuccess;
+}
+
+long regCloseKey(RegHandle key) {
+    if (key == kHkeyLocalMachine || key == kHkeyCurrentUser || key == kHkeyClassesRoot) return kErrorSuccess;
+    std::lock_guard lock(g_handlesMutex);
+    return g_handles.erase(key) ? kErrorSuccess : kErrorInvalidHandle;
+}
+
+long regEnumKey(RegHandle key, std::uint32_t index, wchar_t* name, std::uint32_t* nameUnits) {
+    KeyView view;
+    if (long error = viewOf(key, &view); error != kErrorSuccess) return error;
+    const RegNode* node = view.node;
+    if (index >= node->children.size()) return kErrorNoMoreItems;
+    return copyName(node->children[index]->name, name, nameUnits);
+}
+
+long regEnumValue(RegHandle key, std::uint32_t index, wchar_t* name, std::uint32_t* nameUnits,
+                  std::uint32_t* type, void* data, std::uint32_t* byteSize) {
+    KeyView view;
+    if (long error = viewOf(key, &view); error != kErrorSuccess) return error;
+    const RegNode* node = view.node;
+    if (index >= node->values.size()) return kErrorNoMoreItems;
+    const auto& v = node->values[index];
+    if (long r = copyName(v.name, name, nameUnits); r != kErrorSuccess) return r;
+    if (type) *type = v.type;
+    return copyOut(toInterface(v), data, byteSize);
+}
+
+long regQueryValue(RegHandle key, const std::wstring& valueName, std::uint32_t* type, void* data,
+                   std::uint32_t* byteSize) {
+    KeyView view;
+    if (long error = viewOf(key, &view); error != kErrorSuccess) return error;
+    const RegNode* node = view.node;
+    const hosted::RegValue* v = node->value(valueName);
+    if (!v) return kErrorFileNotFound;
+    if (type) *type = v->type;
+    return copyOut(toInterface(*v), data, byteSize);
+}
+
+namespace {
+
+// Applies a change to the key a handle points to and refreshes the handle.
+long changeKey(RegHandle key, bool needsSetValueRight, const std::function<long(RegNode&)>& change) {
+    HiveId hive;
+    std::wstring path;
+    OpenKey open;
+    if (!resolve(key, &hive, &path, &open)) return kErrorInvalidHandle;
+    if (needsSetValueRight && !(open.access & 0x0002)) return kErrorAccessDenied;
+    if (writeRefused(hive)) return kErrorAccessDenied;
+    std::shared_ptr<const Hive> updated;
+    long result = hosted::modifyHive(
+        hive,
+        [&](Hive& h) {
+            RegNode* node = h.find(path);
+            return node ? change(*node) : kErrorKeyDeleted;
+        },
+        &updated);
+    if (result == kErrorSuccess) refreshHandle(key, updated);
+    return result;
+}
+
+long deleteKey(RegHandle root, const std::wstring& subKey, bool tree) {
+    HiveId hive;
+    std::wstring base;
+    if (!resolve(root, &hive, &base)) return kErrorInvalidHandle;
+    // An empty subkey would name the handle's own key or a whole hive.
+    if (hosted::splitKeyPath(subKey).empty()) return kErrorInvalidParameter;
+    std::wstring path = joinPath(base, subKey);
+    long error = 0;
+    auto snapshot = hosted::readHive(hive, &error);
+    if (!snapshot) return error;
+    if (!snapshot->find(path)) return kErrorFileNotFound;
+    if (writeRefused(hive)) return kErrorAccessDenied;
+    return hosted::modifyHive(hive, [&](Hive& h) {
+        auto parts = hosted::splitKeyPath(path);
+        std::wstring leaf = parts.back();
+        parts.pop_back();
+        RegNode* parent = h.root.get();
+        for (const auto& part : parts) {
+            parent = parent->child(part);
+            if (!parent) return kErrorFileNotFound;
+        }
+        RegNode* node = parent->child(leaf);
+        if (!node) return kErrorFileNotFound;
+        if (!tree && !node->children.empty()) return kErrorAccessDenied;
+        parent->removeChild(leaf);
+        return kErrorSuccess;
+    });
+}
+
+}  // namespace
+
+long regSetValue(RegHandle key, const std::wstring& valueName, std::uint32_t type, const void* data,
+                 std::uint32_t byteSize) {
+    if (!data && byteSize) return kErrorInvalidParameter;
+    auto bytes = fromInterface(type, data, byteSize);
+    return changeKey(key, true, [&](RegNode& node) {
+        node.setValue(hosted::RegValue{valueName, type, bytes});
+        return kErrorSuccess;
+    });
+}
+
+long regDeleteValue(RegHandle key, const std::wstring& valueName) {
+    return changeKey(key, true, [&](RegNode& node) {
+        return node.removeValue(valueName) ? kErrorSuccess : kErrorFileNotFound;
+    });
+}
+
+long regDeleteKey(RegHandle root, const std::wstring& subKey) { return deleteKey(root, subKey, false); }
+
+long regDeleteTree(RegHandle root, const std::wstring& subKey) { return deleteKey(root, subKey, true); }
+
+}  // namespace platform

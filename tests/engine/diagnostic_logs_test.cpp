@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "engine/engine.h"
+#include "tests/support/fixture_machine.h"
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+}
+
+// Lines of 9 characters plus CR LF, padded to exactly size bytes.
+QByteArray logOfSize(qint64 size) {
+    QByteArray out;
+    int n = 0;
+    while (out.size() + 11 <= size) out += QByteArray::number(100000000 + n++) + "\r\n";
+    out += QByteArray(size - out.size(), 'x');
+    return out;
+}
+
+}  // namespace
+
+TEST(StartupLog, AppendsCrLfLinesAndCreatesTheFile) {
+    FixtureMachine m;
+    const QString path = applicationFolder() + "/startup.log";
+    EXPECT_FALSE(QFile::exists(path));
+    appendStartupLog("[scan] first");
+    appendStartupLog("");
+    appendStartupLog(QString::fromUtf8("\xE5\x90\xAF\xE5\x8A\xA8"));
+    EXPECT_EQ(readFile(path), "[scan] first\r\n\r\n\xE5\x90\xAF\xE5\x8A\xA8\r\n");
+}
+
+TEST(StartupLog, CutToTailOnlyPastTheCap) {
+    FixtureMachine m;
+    const QString path = applicationFolder() + "/startup.log";
+
+    writeFile(path, logOfSize(65536));
+    appendStartupLog("new");
+    EXPECT_EQ(QFile(path).size(), 65536 + 5) << "a file of exactly the cap is not cut";
+
+    const QByteArray big = logOfSize(65537);
+    writeFile(path, big);
+    appendStartupLog("new");
+    QByteArray text = QByteArray(big).replace("\r\n", "\n");
+    QByteArray expected = text.right(32768).replace("\n", "\r\n") + "new\r\n";
+    EXPECT_EQ(readFile(path), expected);
+}
+
+TEST(DetectionLog, JsonLineWithSortedKeysAndUtcStamp) {
+    FixtureMachine m;
+    const QString path = applicationFolder() + "/detection.log";
+    const QString detail = QString::fromUtf8("\xE5\xB0\x9D\xE8\xAF\x95 C:\\Windows \"x\"");
+    QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    logDetectionEvent("R5", "protected_path_delete_blocked", detail);
+    QByteArray file = readFile(path);
+    ASSERT_TRUE(file.endsWith("\r\n"));
+    QByteArray line = file.chopped(2);
+    QRegularExpression re(QString::fromUtf8(
+        R"re(^\{"detail":"尝试 C:\\\\Windows \\"x\\"","event":"protected_path_delete_blocked",)re"
+        R"re("rule":"R5","ts":"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)"\}$)re"));
+    auto match = re.match(QString::fromUtf8(line));
+    ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+    QDateTime ts = QDateTime::fromString(match.captured(1), Qt::ISODateWithMs);
+    EXPECT_EQ(ts.timeSpec(), Qt::UTC);
+    EXPECT_GE(ts, before.addSecs(-1));
+    EXPECT_LE(ts, QDateTime::currentDateTimeUtc().addSecs(1));
+}
+
+TEST(DetectionLog, CutAtItsOwnCap) {
+    FixtureMachine m;
+    const QString path = applicationFolder() + "/detection.log";
+    writeFile(path, logOfSize(1048576));
+    logDetectionEvent("R3", "e", "d");
+    EXPECT_GT(QFile(path).size(), 1048576);
+    writeFile(path, logOfSize(1048577));
+    logDetectionEvent("R3", "e", "d");
+    qint64 size = QFile(path).size();
+    EXPECT_GT(size, 524288);
+    EXPECT_LT(size, 524288 + 524288 / 10 + 200);
+}
+
+TEST(Logs, UnwritableFolderIsSilent) {
+    FixtureMachine m;
+    qputenv("TALVORAN_APP_DIR", "/proc/no-such-folder");
+    appendStartupLog("line");
+    logDetectionEvent("R5", "e", "d");
+    SUCCEED();
+}

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "tests/support/fixture_machine.h"
+
+namespace {
+const std::string kKey = "Software\\Test";
+}
+
+TEST(ReadRegString, EveryValueType) {
+    FixtureMachine m;
+    m.registry(R"([HKEY_CURRENT_USER\Software\Test]
+"Sz"="plain text"
+"Quoted"="\"C:\\Program Files\\App\\app.exe\""
+"QuotedWithArg"="\"C:\\App\\app.exe\" /x"
+"TwoQuotes"="\"\""
+"Chinese"="微信"
+"Expand"=hex(2):25,00,53,00,79,00,73,00,74,00,65,00,6d,00,52,00,6f,00,6f,00,74,00,25,00,5c,00,61,00,00,00
+"ExpandUnknown"=hex(2):25,00,4e,00,4f,00,50,00,45,00,25,00,00,00
+"NoTerminator"=hex(1):61,00,62,00
+"EmbeddedNul"=hex(1):61,00,00,00,62,00,00,00
+"Multi"=hex(7):61,00,00,00,62,00,00,00,00,00
+"Dword"=dword:00000010
+"Binary"=hex:61,00,62,00
+@="default value"
+)");
+    struct Case {
+        const char* value;
+        const char* expected;
+    } cases[] = {
+        {"Sz", "plain text"},
+        {"sz", "plain text"},
+        {"Quoted", "C:\\Program Files\\App\\app.exe"},
+        {"QuotedWithArg", "\"C:\\App\\app.exe\" /x"},
+        {"TwoQuotes", ""},
+        {"Chinese", "\xE5\xBE\xAE\xE4\xBF\xA1"},
+        {"Expand", "C:\\Windows\\a"},
+        {"ExpandUnknown", "%NOPE%"},
+        {"NoTerminator", "ab"},
+        {"EmbeddedNul", "a"},
+        {"Multi", ""},
+        {"Dword", ""},
+        {"Binary", ""},
+        {"", "default value"},
+        {"Missing", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readRegString(platform::kHkeyCurrentUser, kKey, c.value), c.expected) << c.value;
+    EXPECT_EQ(readRegString(platform::kHkeyCurrentUser, "Software\\Nope", "Sz"), "");
+    EXPECT_EQ(readRegString(platform::kHkeyLocalMachine, kKey, "Sz"), "");
+}
+
+TEST(ReadRegString, ExpandsWithTheMachinesEnvironment) {
+    FixtureMachine m("Alice");
+    m.setting("environment", "TOOLS", "D:\\Tools");
+    m.registry(R"([HKEY_CURRENT_USER\Software\Test]
+"Where"=hex(2):25,00,54,00,4f,00,4f,00,4c,00,53,00,25,00,5c,00,25,00,55,00,53,00,45,00,52,00,4e,00,41,00,4d,00,45,00,25,00,00,00
+)");
+    EXPECT_EQ(readRegString(platform::kHkeyCurrentUser, kKey, "Where"), "D:\\Tools\\Alice");
+}
+
+TEST(ReadRegDword, OnlyDwordValues) {
+    FixtureMachine m;
+    m.registry(R"([HKEY_CURRENT_USER\Software\Test]
+"Dword"=dword:ffffffff
+"Small"=dword:00000001
+"Qword"=hex(b):01,00,00,00,00,00,00,00
+"Sz"="1"
+"Short"=hex(4):05,00
+)");
+    struct Case {
+        const char* value;
+        std::uint32_t expected;
+    } cases[] = {{"Dword", 0xFFFFFFFFu}, {"Small", 1}, {"Qword", 0}, {"Sz", 0}, {"Short", 5}, {"Missing", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(readRegDword(platform::kHkeyCurrentUser, kKey, c.value), c.expected) << c.value;
+}

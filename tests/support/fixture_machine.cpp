@@ -1,0 +1,91 @@
+#include "tests/support/fixture_machine.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
+#include <map>
+#include <sstream>
+
+#include "platform/hosted/hive.h"
+#include "platform/hosted/ini.h"
+#include "platform/hosted/machine.h"
+#include "platform/hosted/utf.h"
+
+namespace fs = std::filesystem;
+
+FixtureMachine::FixtureMachine(const std::string& userName) {
+    std::string templ = (fs::temp_directory_path() / "talvoran-test-XXXXXX").string();
+    base_ = ::mkdtemp(templ.data());
+    root_ = base_ / "machine";
+    platform::hosted::createSkeleton(root_, userName);
+    fs::create_directories(appFolder());
+    ::setenv("TALVORAN_MACHINE", root_.c_str(), 1);
+    ::setenv("TALVORAN_APP_DIR", appFolder().c_str(), 1);
+    platform::hosted::useMachine(root_);
+}
+
+FixtureMachine::~FixtureMachine() {
+    std::error_code ec;
+    fs::remove_all(base_, ec);
+}
+
+FixtureMachine& FixtureMachine::registry(const std::string& regText) {
+    std::istringstream in(regText);
+    std::string line, target;
+    std::map<std::string, std::string> additions;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("Windows Registry Editor", 0) == 0) continue;
+        if (line.rfind("[HKEY_LOCAL_MACHINE", 0) == 0) target = "HKLM.reg";
+        if (line.rfind("[HKEY_CURRENT_USER", 0) == 0) target = "HKCU.reg";
+        if (!target.empty()) additions[target] += line + "\r\n";
+    }
+    for (const auto& [file, text] : additions) {
+        std::ofstream out(root_ / "registry" / file, std::ios::binary | std::ios::app);
+        out << "\r\n" << text;
+    }
+    return *this;
+}
+
+fs::path FixtureMachine::host(const std::string& windowsPath) const {
+    return *platform::hosted::hostPath(platform::hosted::widen(windowsPath));
+}
+
+FixtureMachine& FixtureMachine::file(const std::string& windowsPath, const std::string& content) {
+    fs::path p = host(windowsPath);
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+    return *this;
+}
+
+FixtureMachine& FixtureMachine::folder(const std::string& windowsPath) {
+    fs::create_directories(host(windowsPath));
+    return *this;
+}
+
+FixtureMachine& FixtureMachine::setting(const std::string& section, const std::string& key, const std::string& value) {
+    // machine.ini is small: rewrite it with the value put into its section.
+    fs::path ini = root_ / "machine.ini";
+    std::ifstream in(ini);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    in.close();
+    std::string header = "[" + section + "]";
+    auto it = std::find(lines.begin(), lines.end(), header);
+    if (it == lines.end()) {
+        lines.push_back(header);
+        it = lines.end() - 1;
+    }
+    auto end = std::find_if(it + 1, lines.end(), [](const std::string& l) { return !l.empty() && l[0] == '['; });
+    auto existing = std::find_if(it + 1, end, [&](const std::string& l) { return l.rfind(key + "=", 0) == 0; });
+    if (existing != end)
+        *existing = key + "=" + value;
+    else
+        lines.insert(it + 1, key + "=" + value);
+    std::ofstream out(ini);
+    for (const auto& l : lines) out << l << "\n";
+    return *this;
+}

@@ -1,0 +1,40 @@
+// A temporary hosted machine for one test: a few lines say what it holds.
+//
+//   FixtureMachine m;
+//   m.registry(R"([HKEY_LOCAL_MACHINE\SOFTWARE\...\Uninstall\App]
+//   "DisplayName"="App")");
+//   m.file("C:\\Program Files\\App\\app.exe");
+//
+// The machine becomes the process's current one (and TALVORAN_MACHINE names it
+// for child processes); TALVORAN_APP_DIR names a fresh application folder.
+// Everything is removed when the fixture goes out of scope.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+class FixtureMachine {
+public:
+    explicit FixtureMachine(const std::string& userName = "User");
+    ~FixtureMachine();
+    FixtureMachine(const FixtureMachine&) = delete;
+    FixtureMachine& operator=(const FixtureMachine&) = delete;
+
+    // Adds keys and values in the registry editor's export format (the header
+    // line is optional); sections name their hive in full.
+    FixtureMachine& registry(const std::string& regText);
+    // Creates a file (and its folders) at a Windows path.
+    FixtureMachine& file(const std::string& windowsPath, const std::string& content = {});
+    FixtureMachine& folder(const std::string& windowsPath);
+    // Sets one machine.ini value.
+    FixtureMachine& setting(const std::string& section, const std::string& key, const std::string& value);
+
+    std::filesystem::path root() const { return root_; }
+    std::filesystem::path appFolder() const { return root_.parent_path() / "app"; }
+    // The host path of a Windows path on this machine (the path need not exist).
+    std::filesystem::path host(const std::string& windowsPath) const;
+
+private:
+    std::filesystem::path base_;
+    std::filesystem::path root_;
+};
