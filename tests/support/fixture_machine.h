@@ -26,6 +26,11 @@ public:
     // Creates a file (and its folders) at a Windows path.
     FixtureMachine& file(const std::string& windowsPath, const std::string& content = {});
     FixtureMachine& folder(const std::string& windowsPath);
+    // Creates an executable shell script at a Windows path: the hosted stand-in
+    // for a program (an uninstaller, msiexec.exe). The body follows "#!/bin/sh".
+    FixtureMachine& program(const std::string& windowsPath, const std::string& shellScript);
+    // Installs the machine's own system programs (Windows\System32\reg.exe).
+    FixtureMachine& installSystemTools();
     // Sets one machine.ini value.
     FixtureMachine& setting(const std::string& section, const std::string& key, const std::string& value);
 
