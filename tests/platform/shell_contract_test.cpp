@@ -71,8 +71,11 @@ TEST(ShellContract, MissingProgramIsNotFoundAndStartsNothing) {
 }
 
 TEST(ShellContract, EndedProcessIsSignalledAtOnce) {
+    RegHandle key = 0;
+    ASSERT_EQ(regCreateKey(kHkeyCurrentUser, kKey, kKeyAllAccess, &key), kErrorSuccess);
+    regCloseKey(key);
     ProcessHandle process = 0;
-    ASSERT_EQ(shellExecute(L"open", regExe(), L"query HKCU\\Software", L"", kSwHide, &process), kErrorSuccess);
+    ASSERT_EQ(shellExecute(L"open", regExe(), L"query HKCU\\" + kKey, L"", kSwHide, &process), kErrorSuccess);
     ASSERT_NE(process, 0);
     EXPECT_EQ(msgWaitForProcess(process, kInfinite), kWaitObject0);
     EXPECT_EQ(msgWaitForProcess(process, 0), kWaitObject0);
@@ -80,6 +83,7 @@ TEST(ShellContract, EndedProcessIsSignalledAtOnce) {
     EXPECT_TRUE(getExitCodeProcess(process, &code));
     EXPECT_EQ(code, 0u);
     EXPECT_TRUE(closeProcessHandle(process));
+    regDeleteTree(kHkeyCurrentUser, kKey);
 }
 
 TEST(ShellContract, ShellFoldersFollowTheStandardLayout) {
