@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/engine.h"
 #include "platform/registry.h"
 #include "tests/support/fixture_machine.h"
@@ -18,12 +15,7 @@ bool keyExists(platform::RegHandle hive, const std::string& subKey) {
     return true;
 }
 
-std::string elevationLog(const FixtureMachine& m) {
-    std::ifstream in(m.root() / "elevation.log");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string elevationLog(const FixtureMachine& m) { return FixtureMachine::readHostFile(m.root() / "elevation.log"); }
 
 class RegistryDeletion : public ::testing::Test {
 protected:

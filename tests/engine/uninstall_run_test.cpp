@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
-#include <fstream>
-#include <sstream>
 
 #include "engine/engine.h"
 #include "tests/support/fixture_machine.h"
@@ -10,13 +8,6 @@
 namespace {
 
 const std::string kGuid = "{12345678-ABCD-4EF0-9876-0123456789AB}";
-
-std::string readHost(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // A fixture uninstaller that notes its arguments and elevation in C:\ran.txt
 // and then exits with code (as a Windows exit code).
@@ -40,7 +31,7 @@ TEST(RunUninstall, AnyOtherUninstallerSucceedsWhateverItsExitCode) {
     m.program("C:\\Users\\User\\AppData\\Local\\App\\uninst.exe", recordingScript(5));
     EXPECT_EQ(runUninstallCommand(entry("C:\\Users\\User\\AppData\\Local\\App\\uninst.exe /S \"a b\"")),
               UninstallSuccess);
-    EXPECT_EQ(readHost(m.host("C:\\ran.txt")), "/S|a b|elevated=\n");
+    EXPECT_EQ(FixtureMachine::readHostFile(m.host("C:\\ran.txt")), "/S|a b|elevated=\n");
     EXPECT_FALSE(std::filesystem::exists(m.root() / "elevation.log")) << "opened without elevation";
 }
 
@@ -49,13 +40,13 @@ TEST(RunUninstall, RunasForProgramFoldersAndMachineWideEntries) {
     m.program("C:\\Program Files\\My App\\uninst.exe", recordingScript(0));
     m.program("D:\\Apps\\Tool\\uninst.exe", recordingScript(0));
     EXPECT_EQ(runUninstallCommand(entry("C:\\Program Files\\My App\\uninst.exe /S")), UninstallSuccess);
-    EXPECT_EQ(readHost(m.host("C:\\ran.txt")), "/S|elevated=1\n");
+    EXPECT_EQ(FixtureMachine::readHostFile(m.host("C:\\ran.txt")), "/S|elevated=1\n");
     EXPECT_EQ(runUninstallCommand(entry("\"D:\\Apps\\Tool\\uninst.exe\"", platform::kHkeyLocalMachine)),
               UninstallSuccess);
-    EXPECT_EQ(readHost(m.host("C:\\ran.txt")), "|elevated=1\n");
+    EXPECT_EQ(FixtureMachine::readHostFile(m.host("C:\\ran.txt")), "|elevated=1\n");
     EXPECT_EQ(runUninstallCommand(entry("D:\\Apps\\Tool\\uninst.exe")), UninstallSuccess);
-    EXPECT_EQ(readHost(m.host("C:\\ran.txt")), "|elevated=\n");
-    std::string log = readHost(m.root() / "elevation.log");
+    EXPECT_EQ(FixtureMachine::readHostFile(m.host("C:\\ran.txt")), "|elevated=\n");
+    std::string log = FixtureMachine::readHostFile(m.root() / "elevation.log");
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
 }
 
@@ -70,7 +61,7 @@ TEST(RunUninstall, MsiexecExitCodesDecide) {
         m.program("C:\\Windows\\System32\\msiexec.exe", recordingScript(c.code));
         SoftwareInfo sw = entry("MsiExec.exe /I" + kGuid, platform::kHkeyLocalMachine);
         EXPECT_EQ(runUninstallCommand(sw), c.result) << c.code;
-        EXPECT_EQ(readHost(m.host("C:\\ran.txt")), "/x|" + kGuid + "|/quiet|/norestart|elevated=1\n");
+        EXPECT_EQ(FixtureMachine::readHostFile(m.host("C:\\ran.txt")), "/x|" + kGuid + "|/quiet|/norestart|elevated=1\n");
     }
 }
 

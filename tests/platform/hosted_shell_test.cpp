@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "platform/hosted/command_args.h"
 #include "platform/paths.h"
@@ -17,13 +16,6 @@ using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readHost(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Starts the program and answers its exit code, or ~0 with *error set.
 std::uint32_t run(const std::wstring& verb, const std::wstring& file, long* error = nullptr) {
@@ -64,9 +56,9 @@ TEST(HostedShell, ConsentElevationAndWideExitCodes) {
     m.program("C:\\Tools\\probe.exe", "echo \"elevated=$TALVORAN_ELEVATED\" > \"$TALVORAN_MACHINE/drives/C/probe.txt\"\n"
                                       "echo 3010 > \"$TALVORAN_EXIT_CODE\"\nexit 7");
     EXPECT_EQ(run(L"open", L"C:\\Tools\\probe.exe"), 3010u) << "the written code wins over the 8-bit status";
-    EXPECT_EQ(readHost(m.host("C:\\probe.txt")), "elevated=\n");
+    EXPECT_EQ(FixtureMachine::readHostFile(m.host("C:\\probe.txt")), "elevated=\n");
     EXPECT_EQ(run(L"runas", L"C:\\Tools\\probe.exe"), 3010u);
-    EXPECT_EQ(readHost(m.host("C:\\probe.txt")), "elevated=1\n");
+    EXPECT_EQ(FixtureMachine::readHostFile(m.host("C:\\probe.txt")), "elevated=1\n");
 
     m.setting("elevation", "consent", "refuse");
     fs::remove(m.host("C:\\probe.txt"));
@@ -74,7 +66,7 @@ TEST(HostedShell, ConsentElevationAndWideExitCodes) {
     run(L"runas", L"C:\\Tools\\probe.exe", &error);
     EXPECT_EQ(error, kErrorCancelled);
     EXPECT_FALSE(fs::exists(m.host("C:\\probe.txt")));
-    EXPECT_EQ(readHost(m.root() / "elevation.log"),
+    EXPECT_EQ(FixtureMachine::readHostFile(m.root() / "elevation.log"),
               "granted\tC:\\Tools\\probe.exe\t\nrefused\tC:\\Tools\\probe.exe\t\n");
 
     m.program("C:\\Tools\\plain.exe", "exit 4");
@@ -89,9 +81,9 @@ TEST(HostedShell, RecycleBinOfEachDriveAndFilesInUse) {
     m.file("C:\\Users\\User\\AppData\\Local\\App\\a.txt", "a").file("D:\\Games\\Old\\save.dat", "s");
     const std::uint16_t flags = kFofSilent | kFofNoConfirmation | kFofAllowUndo | kFofNoErrorUi;
     EXPECT_EQ(shellDeletePath(L"C:\\Users\\User\\AppData\\Local\\App", flags), 0);
-    EXPECT_EQ(readHost(m.root() / "drives/C/$Recycle.Bin/1/App/a.txt"), "a");
+    EXPECT_EQ(FixtureMachine::readHostFile(m.root() / "drives/C/$Recycle.Bin/1/App/a.txt"), "a");
     EXPECT_EQ(shellDeletePath(L"d:\\games\\old", flags), 0);
-    EXPECT_EQ(readHost(m.root() / "drives/D/$Recycle.Bin/1/Old/save.dat"), "s");
+    EXPECT_EQ(FixtureMachine::readHostFile(m.root() / "drives/D/$Recycle.Bin/1/Old/save.dat"), "s");
 
     m.file("C:\\Apps\\Busy\\busy.dll", "b").file("C:\\Apps\\Busy\\free.txt", "f");
     m.setting("faults", "in-use", "c:\\apps\\busy\\BUSY.dll");

@@ -55,6 +55,13 @@ fs::path FixtureMachine::host(const std::string& windowsPath) const {
     return *platform::hosted::hostPath(platform::hosted::widen(windowsPath));
 }
 
+std::string FixtureMachine::readHostFile(const fs::path& hostPath) {
+    std::ifstream in(hostPath, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
 FixtureMachine& FixtureMachine::file(const std::string& windowsPath, const std::string& content) {
     fs::path p = host(windowsPath);
     fs::create_directories(p.parent_path());

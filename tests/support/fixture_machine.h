@@ -38,6 +38,9 @@ public:
     std::filesystem::path appFolder() const { return root_.parent_path() / "app"; }
     // The host path of a Windows path on this machine (the path need not exist).
     std::filesystem::path host(const std::string& windowsPath) const;
+    // The whole content of a host file ("" when it is missing): what a
+    // fixture program wrote, a log of the machine.
+    static std::string readHostFile(const std::filesystem::path& hostPath);
 
 private:
     std::filesystem::path base_;
