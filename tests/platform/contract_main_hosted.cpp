@@ -10,7 +10,10 @@ namespace {
 
 class HostedMachineEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { machine_ = std::make_unique<FixtureMachine>(); }
+    void SetUp() override {
+        machine_ = std::make_unique<FixtureMachine>();
+        machine_->installSystemTools();
+    }
     void TearDown() override { machine_.reset(); }
 
 private:

@@ -12,6 +12,7 @@
 #include "platform/hosted/hive.h"
 #include "platform/hosted/ini.h"
 #include "platform/hosted/machine.h"
+#include "platform/hosted/system_tools.h"
 #include "platform/hosted/utf.h"
 
 namespace fs = std::filesystem;
@@ -54,10 +55,28 @@ fs::path FixtureMachine::host(const std::string& windowsPath) const {
     return *platform::hosted::hostPath(platform::hosted::widen(windowsPath));
 }
 
+std::string FixtureMachine::readHostFile(const fs::path& hostPath) {
+    std::ifstream in(hostPath, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
 FixtureMachine& FixtureMachine::file(const std::string& windowsPath, const std::string& content) {
     fs::path p = host(windowsPath);
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << content;
+    return *this;
+}
+
+FixtureMachine& FixtureMachine::program(const std::string& windowsPath, const std::string& shellScript) {
+    file(windowsPath, "#!/bin/sh\n" + shellScript + "\n");
+    fs::permissions(host(windowsPath), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    return *this;
+}
+
+FixtureMachine& FixtureMachine::installSystemTools() {
+    platform::hosted::installSystemTool(root_, "reg.exe", TALVORAN_HOSTED_REG);
     return *this;
 }
 

@@ -26,6 +26,11 @@ public:
     // Creates a file (and its folders) at a Windows path.
     FixtureMachine& file(const std::string& windowsPath, const std::string& content = {});
     FixtureMachine& folder(const std::string& windowsPath);
+    // Creates an executable shell script at a Windows path: the hosted stand-in
+    // for a program (an uninstaller, msiexec.exe). The body follows "#!/bin/sh".
+    FixtureMachine& program(const std::string& windowsPath, const std::string& shellScript);
+    // Installs the machine's own system programs (Windows\System32\reg.exe).
+    FixtureMachine& installSystemTools();
     // Sets one machine.ini value.
     FixtureMachine& setting(const std::string& section, const std::string& key, const std::string& value);
 
@@ -33,6 +38,9 @@ public:
     std::filesystem::path appFolder() const { return root_.parent_path() / "app"; }
     // The host path of a Windows path on this machine (the path need not exist).
     std::filesystem::path host(const std::string& windowsPath) const;
+    // The whole content of a host file ("" when it is missing): what a
+    // fixture program wrote, a log of the machine.
+    static std::string readHostFile(const std::filesystem::path& hostPath);
 
 private:
     std::filesystem::path base_;

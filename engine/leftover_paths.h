@@ -1,0 +1,22 @@
+// Where a removed program leaves things behind: folders named after it or
+// its publisher in the data folders and Start menus, desktop shortcuts, and
+// its install folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/software_info.h"
+
+// The existing, unprotected, distinct leftover paths of the entry, in the
+// order found; empty unless the entry is a leftover entry or force is set.
+std::vector<std::string> residualCandidates(const SoftwareInfo& sw, bool force);
+
+// The shell folder with that CSIDL number, or "".
+std::string shellFolderPath(int csidl);
+
+// Appends path when it is not empty, not protected, not yet listed and exists.
+void addExistingPath(std::vector<std::string>& list, const std::string& path);
+
+// The text before the last '\' or '/', or "".
+std::string parentDir(const std::string& path);

@@ -1,0 +1,21 @@
+// Running an entry's uninstaller and waiting for it while the window lives.
+#pragma once
+
+#include "engine/software_info.h"
+#include "platform/process_handles.h"
+
+enum UninstallResult : int {
+    UninstallSuccess = 0,
+    UninstallFailure = 1,
+    UninstallCancelled = 2,
+};
+
+// Starts the entry's uninstall command through the shell ("runas" when it
+// needs elevation) and returns an UninstallResult once it has ended. GUI
+// thread only: Qt events keep being processed while it waits.
+int runUninstallCommand(const SoftwareInfo& sw);
+
+// Waits for process in 100 ms slices, processing all pending Qt events after
+// each slice and whenever input arrives; timeLimitMs -1 waits without limit.
+// true when the process ended.
+bool waitProcessPumping(platform::ProcessHandle process, int timeLimitMs);

@@ -1,0 +1,29 @@
+// The processes the hosted shell started, behind Windows-like handles.
+//
+// A Windows exit code has 32 bits, a host exit status 8. A hosted program
+// whose code does not fit writes it, in decimal, to the file that
+// $TALVORAN_EXIT_CODE names before it exits; that code then wins.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace platform::hosted {
+
+// Starts program with argv[1..] = args, in directory (empty: this process's
+// own), with the machine named in its environment and TALVORAN_ELEVATED=1
+// when elevated. Answers a handle (> 0), or 0 with *error set.
+std::int64_t startChild(const std::filesystem::path& program, const std::vector<std::string>& args,
+                        const std::filesystem::path& directory, bool elevated, long* error);
+
+// 0 ended, 258 still running after timeoutMs (0xFFFFFFFF: no limit), 0xFFFFFFFF bad handle.
+std::uint32_t waitChild(std::int64_t handle, std::uint32_t timeoutMs);
+
+// false for a bad handle; 259 while running.
+bool childExitCode(std::int64_t handle, std::uint32_t* code);
+
+bool closeChild(std::int64_t handle);
+
+}  // namespace platform::hosted

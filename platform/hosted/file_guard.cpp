@@ -1,0 +1,61 @@
+#include "platform/hosted/file_guard.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/hosted/machine.h"
+#include "platform/hosted/utf.h"
+
+namespace platform::hosted {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool within(const fs::path& inner, const fs::path& outer) {
+    auto [end, ignored] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+    (void)ignored;
+    return end == outer.end();
+}
+
+std::vector<fs::path> pathsInUse() {
+    std::vector<fs::path> out;
+    std::string list = machineConfig()->value("faults", "in-use");
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(';', start);
+        if (end == std::string::npos) end = list.size();
+        std::string item = list.substr(start, end - start);
+        if (auto host = item.empty() ? std::nullopt : hostPath(widen(item))) out.push_back(host->lexically_normal());
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool insideMachineDrives(const fs::path& host) {
+    std::error_code ec;
+    fs::path drives = fs::weakly_canonical(machineRoot() / "drives", ec);
+    if (ec) return false;
+    fs::path parent = fs::weakly_canonical(host.parent_path(), ec);
+    if (ec) return false;
+    // The drive folder itself (drives/C) is not an item of the machine.
+    return within(parent, drives) && parent != drives;
+}
+
+bool holdsPathInUse(const fs::path& host) {
+    fs::path target = host.lexically_normal();
+    for (const auto& inUse : pathsInUse())
+        if (within(inUse, target)) return true;
+    return false;
+}
+
+bool isPathInUse(const fs::path& host) {
+    fs::path target = host.lexically_normal();
+    for (const auto& inUse : pathsInUse())
+        if (inUse == target) return true;
+    return false;
+}
+
+}  // namespace platform::hosted

@@ -1,0 +1,44 @@
+// Path names and removal of files, folders and links, addressed by Windows paths.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// GetFileAttributesW(path), then GetLastError() when it fails: 0 with
+// *attributes set, 2 or 3 when the path does not exist, another Win32 error
+// when it cannot be read. A link or junction is described itself, not its target.
+long queryFileAttributes(const std::wstring& path, std::uint32_t* attributes);
+
+// GetLongPathNameW(path, ...): the path with 8.3 short names expanded (other
+// components as written); fails with 2 or 3 when the path does not exist.
+long getLongPathName(const std::wstring& path, std::wstring* longPath);
+
+// std::filesystem::weakly_canonical: the existing part of the path made
+// absolute and canonical with every link and junction resolved, the rest
+// appended, as a drive path or a network path. A result that names no place
+// on the machine's drives or network (on the hosted machine: a link that
+// leaves the machine) is an error: 3.
+long weaklyCanonicalPath(const std::wstring& path, std::wstring* resolved);
+
+// RemoveDirectoryW on a junction or directory link, DeleteFileW on a file
+// link: removes the link itself; its target is never touched.
+long removeLink(const std::wstring& path);
+
+// std::filesystem::remove_all: a folder with everything below it, or a single
+// file. Links met inside are removed as links, never followed. Answers 0 or
+// the first error; what could be removed is removed.
+long removePermanently(const std::wstring& path);
+
+// CreateDirectoryW(path, nullptr): one folder; its parent must exist.
+long createDirectory(const std::wstring& path);
+
+// CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, ...) and WriteFile.
+long writeFileBytes(const std::wstring& path, const std::string& bytes);
+
+// CreateSymbolicLinkW(link, target, SYMBOLIC_LINK_FLAG_DIRECTORY when directory
+// | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE).
+long createSymbolicLink(const std::wstring& link, const std::wstring& target, bool directory);
+
+}  // namespace platform

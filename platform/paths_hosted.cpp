@@ -1,0 +1,158 @@
+#include "platform/paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+
+#include "platform/files.h"
+#include "platform/hosted/file_guard.h"
+#include "platform/hosted/machine.h"
+#include "platform/types.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr long kErrorSharingViolation = 32;
+constexpr long kErrorAlreadyExists = 183;
+constexpr long kErrorDirNotEmpty = 145;
+
+// The host path of an item the caller may change: on a drive of the machine,
+// reached without leaving it.
+std::optional<fs::path> changeablePath(const std::wstring& path, long* error) {
+    auto host = hosted::hostPath(path);
+    if (!host) {
+        *error = kErrorPathNotFound;
+        return std::nullopt;
+    }
+    if (!hosted::insideMachineDrives(*host)) {
+        *error = kErrorAccessDenied;
+        return std::nullopt;
+    }
+    return host;
+}
+
+long errnoToWin32(int err) {
+    switch (err) {
+    case ENOENT: return kErrorFileNotFound;
+    case ENOTDIR: return kErrorPathNotFound;
+    case EEXIST: return kErrorAlreadyExists;
+    case ENOTEMPTY: return kErrorDirNotEmpty;
+    default: return kErrorAccessDenied;
+    }
+}
+
+// Removes host and, for a real folder, everything below it; never follows a
+// link. Items in use stay, with the folders that hold them.
+long removeTree(const fs::path& host) {
+    struct stat st {};
+    if (::lstat(host.c_str(), &st) != 0) return errnoToWin32(errno);
+    if (hosted::isPathInUse(host)) return kErrorSharingViolation;
+    long first = 0;
+    if (S_ISDIR(st.st_mode)) {
+        std::error_code ec;
+        std::vector<fs::path> children;
+        for (fs::directory_iterator it(host, ec), end; !ec && it != end; it.increment(ec))
+            children.push_back(it->path());
+        if (ec) return kErrorAccessDenied;
+        for (const auto& child : children) {
+            long r = removeTree(child);
+            if (r && !first) first = r;
+        }
+        if (::rmdir(host.c_str()) != 0 && !first) first = errnoToWin32(errno);
+    } else if (::unlink(host.c_str()) != 0) {
+        first = errnoToWin32(errno);
+    }
+    return first;
+}
+
+}  // namespace
+
+long queryFileAttributes(const std::wstring& path, std::uint32_t* attributes) {
+    auto host = hosted::hostPath(path);
+    if (!host) return kErrorPathNotFound;
+    struct stat st {};
+    if (::lstat(host->c_str(), &st) != 0) return errnoToWin32(errno);
+    std::uint32_t attrs = getFileAttributes(path);
+    if (attrs == kInvalidFileAttributes) return kErrorAccessDenied;
+    if (attributes) *attributes = attrs;
+    return kErrorSuccess;
+}
+
+long getLongPathName(const std::wstring& path, std::wstring* longPath) {
+    // The hosted machine keeps no 8.3 short names: an existing path is already long.
+    std::uint32_t attrs = 0;
+    long r = queryFileAttributes(path, &attrs);
+    if (r) return r;
+    if (longPath) *longPath = path;
+    return kErrorSuccess;
+}
+
+long weaklyCanonicalPath(const std::wstring& path, std::wstring* resolved) {
+    auto host = hosted::hostPath(path);
+    if (!host) return kErrorPathNotFound;
+    std::error_code ec;
+    fs::path canonical = fs::weakly_canonical(*host, ec);
+    if (ec) return kErrorAccessDenied;
+    fs::path drives = fs::weakly_canonical(hosted::machineRoot() / "drives", ec);
+    if (ec) return kErrorAccessDenied;
+    // The machine folder itself may sit behind a link (a temporary folder):
+    // read the result relative to its canonical form.
+    fs::path rel = canonical.lexically_relative(drives);
+    if (rel.empty() || *rel.begin() == "..") return kErrorPathNotFound;
+    auto windows = hosted::windowsPath(hosted::machineRoot() / "drives" / rel);
+    if (!windows) return kErrorPathNotFound;
+    if (resolved) *resolved = *windows;
+    return kErrorSuccess;
+}
+
+long removeLink(const std::wstring& path) {
+    long error = 0;
+    auto host = changeablePath(path, &error);
+    if (!host) return error;
+    struct stat st {};
+    if (::lstat(host->c_str(), &st) != 0) return errnoToWin32(errno);
+    if (!S_ISLNK(st.st_mode)) return kErrorInvalidParameter;  // not a link: nothing of it may go
+    if (hosted::isPathInUse(*host)) return kErrorSharingViolation;
+    return ::unlink(host->c_str()) == 0 ? kErrorSuccess : errnoToWin32(errno);
+}
+
+long removePermanently(const std::wstring& path) {
+    long error = 0;
+    auto host = changeablePath(path, &error);
+    if (!host) return error;
+    return removeTree(*host);
+}
+
+long createDirectory(const std::wstring& path) {
+    long error = 0;
+    auto host = changeablePath(path, &error);
+    if (!host) return error;
+    return ::mkdir(host->c_str(), 0755) == 0 ? kErrorSuccess : errnoToWin32(errno);
+}
+
+long writeFileBytes(const std::wstring& path, const std::string& bytes) {
+    long error = 0;
+    auto host = changeablePath(path, &error);
+    if (!host) return error;
+    std::error_code ec;
+    if (!fs::is_directory(host->parent_path(), ec)) return kErrorPathNotFound;
+    std::ofstream out(*host, std::ios::binary | std::ios::trunc);
+    if (!out) return kErrorAccessDenied;
+    out << bytes;
+    return out ? kErrorSuccess : kErrorAccessDenied;
+}
+
+long createSymbolicLink(const std::wstring& link, const std::wstring& target, bool /*directory*/) {
+    long error = 0;
+    auto host = changeablePath(link, &error);
+    if (!host) return error;
+    auto to = hosted::hostPath(target);
+    if (!to) return kErrorPathNotFound;
+    return ::symlink(to->c_str(), host->c_str()) == 0 ? kErrorSuccess : errnoToWin32(errno);
+}
+
+}  // namespace platform

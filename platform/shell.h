@@ -1,0 +1,71 @@
+// The Windows shell: starting programs by verb, shell folders, the Recycle Bin.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/process_handles.h"
+
+namespace platform {
+
+inline constexpr int kSwHide = 0;        // SW_HIDE
+inline constexpr int kSwShowNormal = 1;  // SW_SHOWNORMAL
+
+// ShellExecuteExW with SEE_MASK_NOCLOSEPROCESS: starts file
+// with verb ("open", "runas") and parameters in directory (empty: none).
+// Answers 0 or the Win32 error (1223 when the user refused elevation, 2 when
+// the program does not exist). *process receives the new process's handle,
+// or 0 when the shell started no new process; the caller closes it.
+long shellExecute(const std::wstring& verb, const std::wstring& file, const std::wstring& parameters,
+                  const std::wstring& directory, int show, ProcessHandle* process);
+
+// CSIDL numbers of the shell folders the program asks for.
+inline constexpr int kCsidlPrograms = 2;                   // the user's Start menu\Programs
+inline constexpr int kCsidlPersonal = 5;                   // Documents
+inline constexpr int kCsidlStartMenu = 11;
+inline constexpr int kCsidlMyMusic = 13;
+inline constexpr int kCsidlMyVideo = 14;
+inline constexpr int kCsidlDesktopDirectory = 16;
+inline constexpr int kCsidlCommonStartMenu = 22;
+inline constexpr int kCsidlCommonPrograms = 23;
+inline constexpr int kCsidlCommonDesktopDirectory = 25;
+inline constexpr int kCsidlAppData = 26;                   // AppData\Roaming
+inline constexpr int kCsidlLocalAppData = 28;              // AppData\Local
+inline constexpr int kCsidlCommonAppData = 35;             // ProgramData
+inline constexpr int kCsidlWindows = 36;
+inline constexpr int kCsidlSystem = 37;
+inline constexpr int kCsidlProgramFiles = 38;
+inline constexpr int kCsidlMyPictures = 39;
+inline constexpr int kCsidlProfile = 40;
+inline constexpr int kCsidlProgramFilesX86 = 42;
+inline constexpr int kCsidlCommonDocuments = 46;
+inline constexpr int kCsidlCommonMusic = 53;
+inline constexpr int kCsidlCommonPictures = 54;
+inline constexpr int kCsidlCommonVideo = 55;
+
+// SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path): the
+// HRESULT (0 = S_OK); *path receives the folder.
+long getFolderPath(int csidl, std::wstring* path);
+
+// Known folders that have no CSIDL number.
+enum class KnownFolder {
+    Downloads,        // FOLDERID_Downloads
+    LocalAppDataLow,  // FOLDERID_LocalAppDataLow
+    PublicDownloads,  // FOLDERID_PublicDownloads
+};
+
+// SHGetKnownFolderPath(folderId, 0, nullptr, &path): the HRESULT (0 = S_OK).
+long getKnownFolderPath(KnownFolder folder, std::wstring* path);
+
+// SHFILEOPSTRUCTW flags.
+inline constexpr std::uint16_t kFofSilent = 0x4;
+inline constexpr std::uint16_t kFofNoConfirmation = 0x10;
+inline constexpr std::uint16_t kFofAllowUndo = 0x40;
+inline constexpr std::uint16_t kFofNoErrorUi = 0x400;
+
+// SHFileOperationW with wFunc FO_DELETE, pFrom the one path (double-NUL
+// terminated) and fFlags flags; with kFofAllowUndo the item goes to its
+// drive's Recycle Bin. Answers the function's result: 0 when done.
+int shellDeletePath(const std::wstring& path, std::uint16_t flags);
+
+}  // namespace platform

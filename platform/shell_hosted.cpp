@@ -1,0 +1,164 @@
+#include "platform/shell.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/hosted/case_fold.h"
+#include "platform/hosted/child_processes.h"
+#include "platform/hosted/command_args.h"
+#include "platform/hosted/file_guard.h"
+#include "platform/hosted/machine.h"
+#include "platform/hosted/utf.h"
+#include "platform/types.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using hosted::equalsNoCase;
+
+constexpr long kErrorDirectory = 267;      // ERROR_DIRECTORY
+constexpr long kErrorNoAssociation = 1155;  // ERROR_NO_ASSOCIATION
+constexpr long kEFail = static_cast<std::int32_t>(0x80004005u);  // E_FAIL
+constexpr int kDeErrorUnknown = 0x402;      // what SHFileOperationW answers for an unreadable item
+constexpr int kSharingViolation = 32;       // ERROR_SHARING_VIOLATION
+
+bool isFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+// A program named without a drive is looked for where Windows' Path looks:
+// System32, then the Windows folder.
+std::optional<fs::path> findProgram(const std::wstring& file) {
+    if (file.size() >= 2 && file[1] == L':') return hosted::hostPath(file);
+    if (file.find_first_of(L"\\/:") != std::wstring::npos) return std::nullopt;
+    for (const wchar_t* dir : {L"C:\\Windows\\System32\\", L"C:\\Windows\\"}) {
+        auto host = hosted::hostPath(dir + file);
+        if (host && isFile(*host)) return host;
+    }
+    return std::nullopt;
+}
+
+// Asks the machine's consent policy, as the elevation prompt asks the user,
+// and notes the question in elevation.log.
+bool elevationGranted(const std::wstring& file, const std::wstring& parameters) {
+    bool granted = hosted::machineConfig()->value("elevation", "consent", "grant") != "refuse";
+    std::ofstream log(hosted::machineRoot() / "elevation.log", std::ios::app | std::ios::binary);
+    log << (granted ? "granted" : "refused") << '\t' << hosted::narrow(file) << '\t' << hosted::narrow(parameters)
+        << '\n';
+    return granted;
+}
+
+}  // namespace
+
+long shellExecute(const std::wstring& verb, const std::wstring& file, const std::wstring& parameters,
+                  const std::wstring& directory, int /*show*/, ProcessHandle* process) {
+    if (process) *process = 0;
+    const bool runas = equalsNoCase(verb, L"runas");
+    if (!runas && !verb.empty() && !equalsNoCase(verb, L"open")) return kErrorNoAssociation;
+    auto program = findProgram(file);
+    if (!program || !isFile(*program)) return kErrorFileNotFound;
+    // A program reached through a link that leaves the machine is not the machine's.
+    std::error_code ec;
+    fs::path real = fs::canonical(*program, ec);
+    if (ec || !hosted::windowsPath(real)) return kErrorAccessDenied;
+    if (::access(real.c_str(), X_OK) != 0) return kErrorNoAssociation;
+    fs::path workDir;
+    if (!directory.empty()) {
+        auto dir = hosted::hostPath(directory);
+        if (!dir || !fs::is_directory(*dir, ec)) return kErrorDirectory;
+        workDir = *dir;
+    }
+    bool elevated = hosted::processElevated();
+    if (runas && !elevated) {
+        if (!elevationGranted(file, parameters)) return kErrorCancelled;
+        elevated = true;
+    }
+    std::vector<std::string> args;
+    for (const auto& arg : hosted::splitWindowsArguments(parameters)) args.push_back(hosted::narrow(arg));
+    long error = 0;
+    ProcessHandle handle = hosted::startChild(real, args, workDir, elevated, &error);
+    if (!handle) return error;
+    if (process)
+        *process = handle;
+    else
+        hosted::closeChild(handle);
+    return kErrorSuccess;
+}
+
+long getFolderPath(int csidl, std::wstring* path) {
+    const std::wstring profile = L"C:\\Users\\" + hosted::widen(hosted::userName());
+    const std::wstring roaming = profile + L"\\AppData\\Roaming";
+    const std::wstring startMenu = roaming + L"\\Microsoft\\Windows\\Start Menu";
+    const std::wstring commonStartMenu = L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu";
+    std::wstring folder;
+    switch (csidl) {
+    case kCsidlPrograms: folder = startMenu + L"\\Programs"; break;
+    case kCsidlPersonal: folder = profile + L"\\Documents"; break;
+    case kCsidlStartMenu: folder = startMenu; break;
+    case kCsidlMyMusic: folder = profile + L"\\Music"; break;
+    case kCsidlMyVideo: folder = profile + L"\\Videos"; break;
+    case kCsidlDesktopDirectory: folder = profile + L"\\Desktop"; break;
+    case kCsidlCommonStartMenu: folder = commonStartMenu; break;
+    case kCsidlCommonPrograms: folder = commonStartMenu + L"\\Programs"; break;
+    case kCsidlCommonDesktopDirectory: folder = L"C:\\Users\\Public\\Desktop"; break;
+    case kCsidlAppData: folder = roaming; break;
+    case kCsidlLocalAppData: folder = profile + L"\\AppData\\Local"; break;
+    case kCsidlCommonAppData: folder = L"C:\\ProgramData"; break;
+    case kCsidlWindows: folder = L"C:\\Windows"; break;
+    case kCsidlSystem: folder = L"C:\\Windows\\system32"; break;
+    case kCsidlProgramFiles: folder = L"C:\\Program Files"; break;
+    case kCsidlMyPictures: folder = profile + L"\\Pictures"; break;
+    case kCsidlProfile: folder = profile; break;
+    case kCsidlProgramFilesX86: folder = L"C:\\Program Files (x86)"; break;
+    case kCsidlCommonDocuments: folder = L"C:\\Users\\Public\\Documents"; break;
+    case kCsidlCommonMusic: folder = L"C:\\Users\\Public\\Music"; break;
+    case kCsidlCommonPictures: folder = L"C:\\Users\\Public\\Pictures"; break;
+    case kCsidlCommonVideo: folder = L"C:\\Users\\Public\\Videos"; break;
+    default: return kEFail;
+    }
+    if (path) *path = folder;
+    return 0;
+}
+
+long getKnownFolderPath(KnownFolder id, std::wstring* path) {
+    const std::wstring profile = L"C:\\Users\\" + hosted::widen(hosted::userName());
+    std::wstring folder;
+    switch (id) {
+    case KnownFolder::Downloads: folder = profile + L"\\Downloads"; break;
+    case KnownFolder::LocalAppDataLow: folder = profile + L"\\AppData\\LocalLow"; break;
+    case KnownFolder::PublicDownloads: folder = L"C:\\Users\\Public\\Downloads"; break;
+    default: return kEFail;
+    }
+    if (path) *path = folder;
+    return 0;
+}
+
+int shellDeletePath(const std::wstring& path, std::uint16_t flags) {
+    auto host = hosted::hostPath(path);
+    std::error_code ec;
+    if (!host || !fs::exists(fs::symlink_status(*host, ec))) return kErrorFileNotFound;
+    if (!hosted::insideMachineDrives(*host)) return kDeErrorUnknown;
+    if (hosted::holdsPathInUse(*host)) return kSharingViolation;
+    if (!(flags & kFofAllowUndo)) {
+        fs::remove_all(*host, ec);
+        return ec ? kDeErrorUnknown : 0;
+    }
+    // The item moves, as it is, into its own numbered folder of the drive's Recycle Bin.
+    fs::path bin = *hosted::hostPath(path.substr(0, 2) + L"\\$Recycle.Bin");
+    if (host->lexically_normal().string().rfind(bin.lexically_normal().string(), 0) == 0) return kDeErrorUnknown;
+    for (int n = 1;; ++n) {
+        fs::path slot = bin / std::to_string(n);
+        if (fs::exists(fs::symlink_status(slot, ec))) continue;
+        fs::create_directories(slot, ec);
+        if (ec) return kDeErrorUnknown;
+        fs::rename(*host, slot / host->filename(), ec);
+        if (!ec) return 0;
+        fs::remove(slot, ec);
+        return kDeErrorUnknown;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,149 @@
+// Deletion of leftovers, tried against every way a path can reach what must stay.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <fstream>
+#include <set>
+
+#include "engine/engine.h"
+#include "tests/support/fixture_machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kLocal = "C:\\Users\\User\\AppData\\Local";
+
+class PathDeletion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Something worth keeping in every protected place.
+        for (const char* keep : {"C:\\Windows\\System32\\kernel32.dll", "C:\\Program Files\\Other\\other.exe",
+                                 "C:\\Users\\User\\Downloads\\thesis.pdf", "C:\\Users\\User\\Documents\\notes.txt",
+                                 "C:\\Users\\User\\AppData\\Local\\keep.dat", "C:\\ProgramData\\keep.dat",
+                                 "C:\\Users\\User\\Desktop\\photo.jpg", "D:\\Data\\keep.txt"})
+            m.file(keep, "keep");
+        outside = m.root().parent_path() / "outside";
+        fs::create_directories(outside);
+        std::ofstream(outside / "host.txt") << "host";
+    }
+    // Every file and link under the machine's drives and the outside folder,
+    // the Recycle Bins aside.
+    std::set<std::string> snapshot() {
+        std::set<std::string> all;
+        for (const fs::path& top : {m.root() / "drives", outside})
+            for (auto it = fs::recursive_directory_iterator(top); it != fs::recursive_directory_iterator(); ++it)
+                if (it->path().string().find("$Recycle.Bin") == std::string::npos) all.insert(it->path().string());
+        return all;
+    }
+    // The details of the R5 lines in detection.log.
+    QStringList detectionLines() {
+        QFile f(m.appFolder().string().c_str() + QString("/detection.log"));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QStringList details;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.trimmed().isEmpty()) continue;
+            QJsonObject record = QJsonDocument::fromJson(line.trimmed()).object();
+            EXPECT_EQ(record["rule"].toString(), "R5");
+            EXPECT_EQ(record["event"].toString(), "protected_path_delete_blocked");
+            details << record["detail"].toString();
+        }
+        return details;
+    }
+    void link(const std::string& windowsPath, const fs::path& hostTarget) {
+        fs::create_directories(m.host(windowsPath).parent_path());
+        fs::create_directory_symlink(hostTarget, m.host(windowsPath));
+    }
+    bool recycled(const std::string& name) {
+        for (auto& e : fs::recursive_directory_iterator(m.root() / "drives" / "C" / "$Recycle.Bin"))
+            if (e.path().filename() == name) return true;
+        return false;
+    }
+    FixtureMachine m;
+    fs::path outside;
+};
+
+}  // namespace
+
+TEST_F(PathDeletion, ProtectedFormsAreNeverTouchedAndEachIsLoggedOnce) {
+    const char* const forms[] = {
+        "C:\\", "c:/", "C:", "C:\\Windows", "C:/WINDOWS/", "C:\\Windows\\System32\\kernel32.dll", "C:\\Program Files",
+        "C:\\Program Files\\Other", "C:\\Users", "C:\\Users\\User", "C:\\USERS\\USER\\\\", "C:\\ProgramData",
+        "C:\\Users\\User\\Downloads", "c:/users/user/downloads/", "C:\\Users\\User\\AppData", kLocal.c_str(),
+        "C:\\Users\\User\\Desktop", "C:\\Users\\User\\AppData\\Local\\App\\..\\..\\..\\Downloads",
+        "C:\\Temp\\..\\Windows", "\\\\?\\C:\\Windows", "Downloads", "",
+    };
+    const auto before = snapshot();
+    int expectedLines = 0;
+    for (const char* form : forms) {
+        EXPECT_FALSE(deletePathsToRecycleBin({form})) << form;
+        EXPECT_EQ(detectionLines().size(), ++expectedLines) << form;
+        EXPECT_EQ(detectionLines().last(), QString::fromUtf8("尝试删除受保护路径(原始)：") + form) << form;
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(PathDeletion, MixedListDeletesWhatMayGoAndReportsTheRefusal) {
+    m.file(kLocal + "\\App\\cache.bin").file("C:\\Users\\User\\Desktop\\App.lnk");
+    EXPECT_FALSE(deletePathsToRecycleBin({"C:\\Windows", kLocal + "\\App", kLocal + "\\Missing",
+                                          "C:\\Users\\User\\Desktop\\App.lnk"}));
+    EXPECT_FALSE(fs::exists(m.host(kLocal + "\\App")));
+    EXPECT_TRUE(recycled("App"));
+    EXPECT_TRUE(recycled("App.lnk"));
+    EXPECT_EQ(detectionLines().size(), 1);
+    EXPECT_TRUE(fs::exists(m.host("C:\\Windows\\System32\\kernel32.dll")));
+
+    EXPECT_TRUE(deletePathsToRecycleBin({}));
+    EXPECT_TRUE(deletePathsToRecycleBin({kLocal + "\\Missing", "D:\\Gone\\x"}));
+    m.folder(kLocal + "\\Other");
+    EXPECT_TRUE(deletePathsToRecycleBin({"C:/Users/User/AppData/Local/Other/"}));
+    EXPECT_FALSE(fs::exists(m.host(kLocal + "\\Other")));
+    EXPECT_EQ(detectionLines().size(), 1);
+}
+
+TEST_F(PathDeletion, JunctionsAreJudgedByWhereTheyLead) {
+    link(kLocal + "\\App\\ToWindows", m.host("C:\\Windows"));
+    link(kLocal + "\\App\\ToDownloads", m.host("C:\\Users\\User\\Downloads"));
+    link(kLocal + "\\App\\ToOutside", outside);
+    link(kLocal + "\\Out", outside);
+    link(kLocal + "\\App\\ToData", m.host("D:\\Data"));
+    const auto before = snapshot();
+
+    EXPECT_FALSE(deletePathsToRecycleBin({kLocal + "\\App\\ToWindows", kLocal + "\\App\\ToDownloads",
+                                          kLocal + "\\App\\ToOutside", kLocal + "\\Out\\host.txt"}));
+    EXPECT_EQ(snapshot(), before);
+    const QStringList lines = detectionLines();
+    ASSERT_EQ(lines.size(), 4);
+    const QString tag = QString::fromUtf8("尝试删除受保护路径(junction解析)：") + QString::fromStdString(kLocal);
+    EXPECT_EQ(lines[0], tag + "\\App\\ToWindows -> C:\\Windows");
+    EXPECT_EQ(lines[1], tag + "\\App\\ToDownloads -> C:\\Users\\User\\Downloads");
+    EXPECT_EQ(lines[2], tag + "\\App\\ToOutside -> ") << "a link out of the machine resolves to nothing";
+    EXPECT_EQ(lines[3], tag + "\\Out\\host.txt -> ");
+
+    // A junction to an ordinary folder goes alone; its target stays whole.
+    EXPECT_TRUE(deletePathsToRecycleBin({kLocal + "\\App\\ToData"}));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(m.host(kLocal + "\\App\\ToData"))));
+    EXPECT_TRUE(fs::exists(m.host("D:\\Data\\keep.txt")));
+}
+
+TEST_F(PathDeletion, RefusedRecycleFallsBackToPermanentRemovalThatNeverFollowsLinks) {
+    m.file(kLocal + "\\App\\data.bin").file(kLocal + "\\App\\app.exe").file(kLocal + "\\Lone\\locked.dll");
+    m.file(kLocal + "\\Other\\x.txt");
+    link(kLocal + "\\App\\ToWindows", m.host("C:\\Windows"));
+    link(kLocal + "\\App\\ToOutside", outside);
+    m.setting("faults", "in-use", kLocal + "\\App\\app.exe;" + kLocal + "\\Lone\\locked.dll");
+
+    EXPECT_FALSE(deletePathsToRecycleBin({kLocal + "\\App", kLocal + "\\Lone\\locked.dll", kLocal + "\\Other"}));
+    // The folder went permanently, but for the file in use; its links went as links.
+    EXPECT_TRUE(fs::exists(m.host(kLocal + "\\App\\app.exe")));
+    EXPECT_FALSE(fs::exists(m.host(kLocal + "\\App\\data.bin")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(m.host(kLocal + "\\App\\ToWindows"))));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(m.host(kLocal + "\\App\\ToOutside"))));
+    EXPECT_TRUE(fs::exists(m.host("C:\\Windows\\System32\\kernel32.dll")));
+    EXPECT_TRUE(fs::exists(outside / "host.txt"));
+    EXPECT_TRUE(fs::exists(m.host(kLocal + "\\Lone\\locked.dll")));
+    EXPECT_FALSE(fs::exists(m.host(kLocal + "\\Other"))) << "later paths are still processed";
+    EXPECT_TRUE(detectionLines().isEmpty()) << "failures are no refusals";
+}

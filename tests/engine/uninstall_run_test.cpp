@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include "engine/engine.h"
+#include "tests/support/fixture_machine.h"
+
+namespace {
+
+const std::string kGuid = "{12345678-ABCD-4EF0-9876-0123456789AB}";
+
+// A fixture uninstaller that notes its arguments and elevation in C:\ran.txt
+// and then exits with code (as a Windows exit code).
+std::string recordingScript(unsigned code) {
+    return "printf '%s|' \"$@\" > \"$TALVORAN_MACHINE/drives/C/ran.txt\"\n"
+           "echo \"elevated=$TALVORAN_ELEVATED\" >> \"$TALVORAN_MACHINE/drives/C/ran.txt\"\n"
+           "echo " + std::to_string(code) + " > \"$TALVORAN_EXIT_CODE\"\n";
+}
+
+SoftwareInfo entry(const std::string& command, platform::RegHandle hive = platform::kHkeyCurrentUser) {
+    SoftwareInfo sw;
+    sw.uninstallString = command;
+    sw.hive = hive;
+    return sw;
+}
+
+}  // namespace
+
+TEST(RunUninstall, AnyOtherUninstallerSucceedsWhateverItsExitCode) {
+    FixtureMachine m;
+    m.program("C:\\Users\\User\\AppData\\Local\\App\\uninst.exe", recordingScript(5));
+    EXPECT_EQ(runUninstallCommand(entry("C:\\Users\\User\\AppData\\Local\\App\\uninst.exe /S \"a b\"")),
+              UninstallSuccess);
+    EXPECT_EQ(FixtureMachine::readHostFile(m.host("C:\\ran.txt")), "/S|a b|elevated=\n");
+    EXPECT_FALSE(std::filesystem::exists(m.root() / "elevation.log")) << "opened without elevation";
+}
+
+TEST(RunUninstall, RunasForProgramFoldersAndMachineWideEntries) {
+    FixtureMachine m;
+    m.program("C:\\Program Files\\My App\\uninst.exe", recordingScript(0));
+    m.program("D:\\Apps\\Tool\\uninst.exe", recordingScript(0));
+    EXPECT_EQ(runUninstallCommand(entry("C:\\Program Files\\My App\\uninst.exe /S")), UninstallSuccess);
+    EXPECT_EQ(FixtureMachine::readHostFile(m.host("C:\\ran.txt")), "/S|elevated=1\n");
+    EXPECT_EQ(runUninstallCommand(entry("\"D:\\Apps\\Tool\\uninst.exe\"", platform::kHkeyLocalMachine)),
+              UninstallSuccess);
+    EXPECT_EQ(FixtureMachine::readHostFile(m.host("C:\\ran.txt")), "|elevated=1\n");
+    EXPECT_EQ(runUninstallCommand(entry("D:\\Apps\\Tool\\uninst.exe")), UninstallSuccess);
+    EXPECT_EQ(FixtureMachine::readHostFile(m.host("C:\\ran.txt")), "|elevated=\n");
+    std::string log = FixtureMachine::readHostFile(m.root() / "elevation.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+}
+
+TEST(RunUninstall, MsiexecExitCodesDecide) {
+    FixtureMachine m;
+    struct Case {
+        unsigned code;
+        int result;
+    } cases[] = {{0, UninstallSuccess},   {3010, UninstallSuccess}, {1641, UninstallSuccess},
+                 {1602, UninstallCancelled}, {1603, UninstallFailure}, {5, UninstallFailure}};
+    for (const auto& c : cases) {
+        m.program("C:\\Windows\\System32\\msiexec.exe", recordingScript(c.code));
+        SoftwareInfo sw = entry("MsiExec.exe /I" + kGuid, platform::kHkeyLocalMachine);
+        EXPECT_EQ(runUninstallCommand(sw), c.result) << c.code;
+        EXPECT_EQ(FixtureMachine::readHostFile(m.host("C:\\ran.txt")), "/x|" + kGuid + "|/quiet|/norestart|elevated=1\n");
+    }
+}
+
+TEST(RunUninstall, FailuresAndRefusals) {
+    FixtureMachine m;
+    m.program("C:\\Program Files\\My App\\uninst.exe", recordingScript(0));
+    EXPECT_EQ(runUninstallCommand(entry("")), UninstallFailure);
+    EXPECT_EQ(runUninstallCommand(entry("\"C:\\Program Files\\My App\\uninst.exe /S")), UninstallFailure);
+    EXPECT_EQ(runUninstallCommand(entry("C:\\Program Files\\Gone App\\uninst.exe /S")), UninstallFailure);
+    EXPECT_EQ(runUninstallCommand(entry("   ")), UninstallFailure);
+    EXPECT_FALSE(std::filesystem::exists(m.host("C:\\ran.txt")));
+
+    m.setting("elevation", "consent", "refuse");
+    EXPECT_EQ(runUninstallCommand(entry("C:\\Program Files\\My App\\uninst.exe /S")), UninstallCancelled);
+    EXPECT_FALSE(std::filesystem::exists(m.host("C:\\ran.txt"))) << "a refused elevation starts nothing";
+}
+
+TEST(RunUninstall, WindowKeepsProcessingEventsWhileTheUninstallerRuns) {
+    FixtureMachine m;
+    m.program("C:\\Users\\User\\AppData\\Local\\App\\uninst.exe",
+              "sleep 0.6\ntouch \"$TALVORAN_MACHINE/drives/C/done.txt\"");
+    int ticks = 0;
+    bool sawRunningUninstaller = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (!std::filesystem::exists(m.host("C:\\done.txt"))) sawRunningUninstaller = true;
+    });
+    timer.start(20);
+    EXPECT_EQ(runUninstallCommand(entry("C:\\Users\\User\\AppData\\Local\\App\\uninst.exe")), UninstallSuccess);
+    EXPECT_TRUE(std::filesystem::exists(m.host("C:\\done.txt"))) << "returns only once the uninstaller ended";
+    EXPECT_TRUE(sawRunningUninstaller);
+    EXPECT_GE(ticks, 2);
+}

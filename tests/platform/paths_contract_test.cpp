@@ -1,0 +1,102 @@
+// What the path functions promise, on every backend.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/paths.h"
+#include "platform/shell.h"
+#include "platform/types.h"
+
+using namespace platform;
+
+namespace {
+
+class PathsContract : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::wstring local;
+        ASSERT_EQ(getFolderPath(kCsidlLocalAppData, &local), 0);
+        base_ = local + L"\\TalvoranPathsContract";
+        removePermanently(base_);
+        ASSERT_EQ(createDirectory(base_), kErrorSuccess);
+    }
+    void TearDown() override { removePermanently(base_); }
+    bool exists(const std::wstring& p) {
+        std::uint32_t attrs = 0;
+        return queryFileAttributes(p, &attrs) == kErrorSuccess;
+    }
+    // A directory link at link pointing to target, or a skip where links cannot be made.
+    bool makeLink(const std::wstring& link, const std::wstring& target) {
+        return createSymbolicLink(link, target, true) == kErrorSuccess;
+    }
+    std::wstring base_;
+};
+
+bool isNotFound(long error) { return error == kErrorFileNotFound || error == kErrorPathNotFound; }
+
+}  // namespace
+
+TEST_F(PathsContract, AttributesOfFilesFoldersAndMissingPaths) {
+    ASSERT_EQ(writeFileBytes(base_ + L"\\a.txt", "abc"), kErrorSuccess);
+    std::uint32_t attrs = 0;
+    ASSERT_EQ(queryFileAttributes(base_, &attrs), kErrorSuccess);
+    EXPECT_TRUE(attrs & kFileAttributeDirectory);
+    ASSERT_EQ(queryFileAttributes(base_ + L"\\a.txt", &attrs), kErrorSuccess);
+    EXPECT_FALSE(attrs & kFileAttributeDirectory);
+    EXPECT_TRUE(isNotFound(queryFileAttributes(base_ + L"\\missing", &attrs)));
+    EXPECT_TRUE(isNotFound(queryFileAttributes(base_ + L"\\missing\\deeper", &attrs)));
+}
+
+TEST_F(PathsContract, LongPathNameOfExistingAndMissingPaths) {
+    std::wstring longPath;
+    ASSERT_EQ(getLongPathName(base_, &longPath), kErrorSuccess);
+    EXPECT_EQ(longPath, base_);
+    EXPECT_TRUE(isNotFound(getLongPathName(base_ + L"\\missing", &longPath)));
+}
+
+TEST_F(PathsContract, WeaklyCanonicalResolvesDotsAndKeepsTheMissingTail) {
+    ASSERT_EQ(createDirectory(base_ + L"\\sub"), kErrorSuccess);
+    std::wstring canonicalBase, resolved;
+    ASSERT_EQ(weaklyCanonicalPath(base_, &canonicalBase), kErrorSuccess);
+    ASSERT_EQ(weaklyCanonicalPath(base_ + L"\\sub\\..\\sub\\.\\missing\\x", &resolved), kErrorSuccess);
+    EXPECT_EQ(resolved, canonicalBase + L"\\sub\\missing\\x");
+}
+
+TEST_F(PathsContract, LinksResolveToTheirTargetAndGoAlone) {
+    ASSERT_EQ(createDirectory(base_ + L"\\target"), kErrorSuccess);
+    ASSERT_EQ(writeFileBytes(base_ + L"\\target\\keep.txt", "keep"), kErrorSuccess);
+    ASSERT_EQ(createDirectory(base_ + L"\\doomed"), kErrorSuccess);
+    if (!makeLink(base_ + L"\\doomed\\link", base_ + L"\\target")) GTEST_SKIP() << "links cannot be created here";
+
+    std::uint32_t attrs = 0;
+    ASSERT_EQ(queryFileAttributes(base_ + L"\\doomed\\link", &attrs), kErrorSuccess);
+    EXPECT_TRUE(attrs & kFileAttributeReparsePoint);
+    std::wstring viaLink, target;
+    ASSERT_EQ(weaklyCanonicalPath(base_ + L"\\doomed\\link\\x", &viaLink), kErrorSuccess);
+    ASSERT_EQ(weaklyCanonicalPath(base_ + L"\\target", &target), kErrorSuccess);
+    EXPECT_EQ(viaLink, target + L"\\x");
+
+    // The folder holding the link goes with the link; the target stays whole.
+    EXPECT_EQ(removePermanently(base_ + L"\\doomed"), kErrorSuccess);
+    EXPECT_FALSE(exists(base_ + L"\\doomed"));
+    EXPECT_TRUE(exists(base_ + L"\\target\\keep.txt"));
+
+    ASSERT_TRUE(makeLink(base_ + L"\\link2", base_ + L"\\target"));
+    EXPECT_EQ(removeLink(base_ + L"\\link2"), kErrorSuccess);
+    EXPECT_FALSE(exists(base_ + L"\\link2"));
+    EXPECT_TRUE(exists(base_ + L"\\target\\keep.txt"));
+    EXPECT_NE(removeLink(base_ + L"\\target"), kErrorSuccess) << "a real folder is not a link";
+    EXPECT_TRUE(exists(base_ + L"\\target\\keep.txt"));
+}
+
+TEST_F(PathsContract, PermanentRemovalOfFoldersFilesAndMissingPaths) {
+    ASSERT_EQ(createDirectory(base_ + L"\\tree"), kErrorSuccess);
+    ASSERT_EQ(createDirectory(base_ + L"\\tree\\deep"), kErrorSuccess);
+    ASSERT_EQ(writeFileBytes(base_ + L"\\tree\\deep\\f.bin", std::string(1000, 'z')), kErrorSuccess);
+    ASSERT_EQ(writeFileBytes(base_ + L"\\single.txt", "s"), kErrorSuccess);
+    EXPECT_EQ(removePermanently(base_ + L"\\tree"), kErrorSuccess);
+    EXPECT_EQ(removePermanently(base_ + L"\\single.txt"), kErrorSuccess);
+    EXPECT_FALSE(exists(base_ + L"\\tree"));
+    EXPECT_FALSE(exists(base_ + L"\\single.txt"));
+    EXPECT_TRUE(isNotFound(removePermanently(base_ + L"\\tree")));
+}

@@ -1,0 +1,133 @@
+// What the shell and process-handle functions promise, on every backend.
+// Programs started here are the system's own reg.exe.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/environment.h"
+#include "platform/paths.h"
+#include "platform/process_handles.h"
+#include "platform/registry.h"
+#include "platform/shell.h"
+
+using namespace platform;
+
+namespace {
+
+const std::wstring kKey = L"Software\\TalvoranShellContract";
+
+std::wstring regExe() { return systemDirectory() + L"\\reg.exe"; }
+
+// Runs reg.exe with parameters and answers its exit code (or ~0 when it did not start).
+std::uint32_t runReg(const std::wstring& verb, const std::wstring& parameters) {
+    ProcessHandle process = 0;
+    if (shellExecute(verb, regExe(), parameters, L"", kSwHide, &process) != kErrorSuccess || !process) return ~0u;
+    EXPECT_EQ(msgWaitForProcess(process, kInfinite), kWaitObject0);
+    std::uint32_t code = ~0u;
+    EXPECT_TRUE(getExitCodeProcess(process, &code));
+    EXPECT_TRUE(closeProcessHandle(process));
+    return code;
+}
+
+std::wstring readString(RegHandle root, const std::wstring& subKey, const std::wstring& name) {
+    RegHandle key = 0;
+    if (regOpenKey(root, subKey, kKeyRead, &key) != kErrorSuccess) return L"<missing key>";
+    wchar_t buffer[256] = {};
+    std::uint32_t type = 0, bytes = sizeof buffer - sizeof(wchar_t);
+    long r = regQueryValue(key, name, &type, buffer, &bytes);
+    regCloseKey(key);
+    return r == kErrorSuccess ? std::wstring(buffer) : L"<missing value>";
+}
+
+bool endsWith(const std::wstring& s, const std::wstring& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+TEST(ShellContract, StartedProgramGetsItsArgumentsAndReportsItsExitCode) {
+    regDeleteTree(kHkeyCurrentUser, kKey);
+    EXPECT_EQ(runReg(L"open", L"add \"HKCU\\" + kKey + L"\" /v Greeting /d \"two words\" /f"), 0u);
+    EXPECT_EQ(readString(kHkeyCurrentUser, kKey, L"Greeting"), L"two words");
+    EXPECT_EQ(runReg(L"open", L"query \"HKCU\\" + kKey + L"\\Missing\""), 1u);
+    EXPECT_EQ(runReg(L"open", L"delete \"HKCU\\" + kKey + L"\" /f"), 0u);
+    EXPECT_EQ(readString(kHkeyCurrentUser, kKey, L"Greeting"), L"<missing key>");
+}
+
+TEST(ShellContract, ElevatedStartMayChangeTheMachineWideHive) {
+    // The machines under test grant elevation.
+    EXPECT_EQ(runReg(L"runas", L"add \"HKLM\\" + kKey + L"\" /v Scope /d machine /f"), 0u);
+    EXPECT_EQ(readString(kHkeyLocalMachine, kKey, L"Scope"), L"machine");
+    EXPECT_EQ(runReg(L"runas", L"delete \"HKLM\\" + kKey + L"\" /f"), 0u);
+    EXPECT_EQ(readString(kHkeyLocalMachine, kKey, L"Scope"), L"<missing key>");
+}
+
+TEST(ShellContract, MissingProgramIsNotFoundAndStartsNothing) {
+    ProcessHandle process = 123;
+    long r = shellExecute(L"open", systemDirectory() + L"\\talvoran-no-such-program.exe", L"", L"", kSwHide, &process);
+    EXPECT_EQ(r, kErrorFileNotFound);
+    EXPECT_EQ(process, 0);
+}
+
+TEST(ShellContract, EndedProcessIsSignalledAtOnce) {
+    RegHandle key = 0;
+    ASSERT_EQ(regCreateKey(kHkeyCurrentUser, kKey, kKeyAllAccess, &key), kErrorSuccess);
+    regCloseKey(key);
+    ProcessHandle process = 0;
+    ASSERT_EQ(shellExecute(L"open", regExe(), L"query HKCU\\" + kKey, L"", kSwHide, &process), kErrorSuccess);
+    ASSERT_NE(process, 0);
+    EXPECT_EQ(msgWaitForProcess(process, kInfinite), kWaitObject0);
+    EXPECT_EQ(msgWaitForProcess(process, 0), kWaitObject0);
+    std::uint32_t code = kStillActive;
+    EXPECT_TRUE(getExitCodeProcess(process, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(closeProcessHandle(process));
+    regDeleteTree(kHkeyCurrentUser, kKey);
+}
+
+TEST(ShellContract, ShellFoldersFollowTheStandardLayout) {
+    struct Case {
+        int csidl;
+        const wchar_t* tail;
+    } cases[] = {
+        {kCsidlDesktopDirectory, L"\\Desktop"},   {kCsidlPersonal, L"\\Documents"},
+        {kCsidlAppData, L"\\AppData\\Roaming"},     {kCsidlLocalAppData, L"\\AppData\\Local"},
+        {kCsidlStartMenu, L"\\Start Menu"},         {kCsidlPrograms, L"\\Start Menu\\Programs"},
+        {kCsidlCommonStartMenu, L"\\Start Menu"},   {kCsidlCommonPrograms, L"\\Start Menu\\Programs"},
+        {kCsidlCommonDesktopDirectory, L"\\Desktop"},
+    };
+    std::wstring profile;
+    ASSERT_EQ(getFolderPath(kCsidlProfile, &profile), 0);
+    for (const auto& c : cases) {
+        std::wstring path;
+        ASSERT_EQ(getFolderPath(c.csidl, &path), 0) << c.csidl;
+        EXPECT_TRUE(endsWith(path, c.tail)) << c.csidl;
+        EXPECT_EQ(path.substr(1, 2), L":\\") << c.csidl;
+    }
+    std::wstring local, roaming, downloads, low;
+    getFolderPath(kCsidlLocalAppData, &local);
+    getFolderPath(kCsidlAppData, &roaming);
+    EXPECT_EQ(local.substr(0, local.size() - 6), roaming.substr(0, roaming.size() - 8)) << "one AppData folder";
+    EXPECT_EQ(local.rfind(profile + L"\\", 0), 0u);
+    ASSERT_EQ(getKnownFolderPath(KnownFolder::Downloads, &downloads), 0);
+    EXPECT_EQ(downloads, profile + L"\\Downloads");
+    ASSERT_EQ(getKnownFolderPath(KnownFolder::LocalAppDataLow, &low), 0);
+    EXPECT_EQ(low, local + L"Low");
+    std::wstring unknown;
+    EXPECT_NE(getFolderPath(0x7F, &unknown), 0);
+}
+
+TEST(ShellContract, DeleteToRecycleBinRemovesTheItemFromItsPlace) {
+    std::wstring local;
+    ASSERT_EQ(getFolderPath(kCsidlLocalAppData, &local), 0);
+    const std::wstring dir = local + L"\\TalvoranRecycleContract";
+    removePermanently(dir);
+    ASSERT_EQ(createDirectory(dir), kErrorSuccess);
+    ASSERT_EQ(writeFileBytes(dir + L"\\leftover.txt", "x"), kErrorSuccess);
+    const std::uint16_t flags = kFofSilent | kFofNoConfirmation | kFofAllowUndo | kFofNoErrorUi;
+    EXPECT_EQ(shellDeletePath(dir, flags), 0);
+    std::uint32_t attrs = 0;
+    EXPECT_NE(queryFileAttributes(dir, &attrs), kErrorSuccess);
+    EXPECT_NE(shellDeletePath(dir, flags), 0) << "a missing item is not done";
+}
