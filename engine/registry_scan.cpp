@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/path_text.h"
 #include "engine/registry_read.h"
 #include "engine/text_conversion.h"
 #include "platform/registry.h"
@@ -19,12 +20,6 @@ const UninstallRoot kUninstallRoots[] = {
     {platform::kHkeyCurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
     {platform::kHkeyLocalMachine, "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
 };
-
-std::string asciiLower(std::string s) {
-    for (auto& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
-}
 
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
