@@ -51,7 +51,10 @@ TEST(FolderSize, StopsAtExactly60000Files) {
         ASSERT_EQ(::write(fd, "x", 1), 1);
         ::close(fd);
     }
-    EXPECT_EQ(folderSizeBounded("C:\\Many"), 60000u);
+    // Time enough for a sanitizer build to get there; the file limit is the default one.
+    FolderWalkLimits limits;
+    limits.time = std::chrono::minutes(2);
+    EXPECT_EQ(folderSizeWithin("C:\\Many", limits), 60000u);
 }
 
 TEST(FolderSize, EntryAndTimeLimitsEndTheWalk) {
