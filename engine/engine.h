@@ -10,6 +10,7 @@
 #include "engine/registry_scan.h"
 #include "engine/software_info.h"
 #include "engine/text_conversion.h"
+#include "engine/brand_rows.h"
 #include "engine/detail_reader.h"
 #include "engine/executable_search.h"
 #include "engine/folder_size.h"

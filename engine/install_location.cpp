@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/brand_rows.h"
 #include "engine/command_line.h"
 #include "engine/executable_search.h"
 #include "engine/path_text.h"
@@ -14,14 +15,8 @@ namespace {
 
 constexpr int kMaxEntriesForExe = 5000;
 
-struct BrandKeywords {
-    std::vector<const char*> nameHolds;
-    std::vector<const char*> keywords;
-};
-
-// Programs whose folders are named otherwise than the name they show.
-const std::vector<BrandKeywords>& brandKeywords() {
-    static const std::vector<BrandKeywords> rows = {
+const std::vector<BrandRow>& brandKeywords() {
+    static const std::vector<BrandRow> rows = {
         {{"微信"}, {"wechat", "weixin"}},
         {{"钉钉"}, {"dingtalk", "ding"}},
         {{"腾讯"}, {"tencent"}},
@@ -112,13 +107,7 @@ void addKeyword(std::vector<std::string>& keywords, const std::string& text) {
 std::vector<std::string> vendorKeywords(const SoftwareInfo& info, const std::string& publisher) {
     std::vector<std::string> keywords;
     addKeyword(keywords, info.displayName);
-    const std::string name = asciiLower(info.displayName);
-    for (const auto& row : brandKeywords()) {
-        bool holds = std::any_of(row.nameHolds.begin(), row.nameHolds.end(),
-                                 [&](const char* text) { return name.find(text) != std::string::npos; });
-        if (holds)
-            for (const char* keyword : row.keywords) addKeyword(keywords, keyword);
-    }
+    for (const auto& keyword : brandNames(brandKeywords(), asciiLower(info.displayName))) addKeyword(keywords, keyword);
     addKeyword(keywords, publisher);
     return keywords;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/brand_rows.h"
 #include "engine/command_line.h"
 #include "engine/install_location.h"
 #include "engine/path_text.h"
@@ -11,14 +12,8 @@ namespace {
 
 constexpr size_t kShortestMatchingCandidate = 4;
 
-struct BrandProcesses {
-    std::vector<const char*> nameHolds;
-    std::vector<const char*> processes;
-};
-
-// Programs whose processes are named otherwise than the name they show.
-const std::vector<BrandProcesses>& brandProcesses() {
-    static const std::vector<BrandProcesses> rows = {
+const std::vector<BrandRow>& brandProcesses() {
+    static const std::vector<BrandRow> rows = {
         {{"微信"}, {"WeChat", "Weixin"}},
         {{"钉钉"}, {"DingTalk", "DingTalkLauncher"}},
         {{"腾讯"}, {"Tencent"}},
@@ -76,13 +71,8 @@ std::vector<std::string> candidateProcessNames(const SoftwareInfo& info, const s
         if (!folder.empty()) addCandidateName(candidates, lastComponent(folder));
     }
     if (info.displayName.empty()) return candidates;
-    const std::string lowered = asciiLower(info.displayName);
-    for (const auto& row : brandProcesses()) {
-        bool holds = std::any_of(row.nameHolds.begin(), row.nameHolds.end(),
-                                 [&](const char* text) { return lowered.find(text) != std::string::npos; });
-        if (holds)
-            for (const char* process : row.processes) addCandidateName(candidates, process);
-    }
+    for (const auto& process : brandNames(brandProcesses(), asciiLower(info.displayName)))
+        addCandidateName(candidates, process);
     const std::string& name = info.displayName;
     for (size_t i = 0; i < name.size();) {
         if (!isTokenChar(name[i])) {
