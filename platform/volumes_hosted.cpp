@@ -11,7 +11,7 @@ namespace platform {
 namespace {
 
 // The drive named by "X:", "X:\" or "X:/"; requireSeparator asks for one of the last two.
-std::optional<hosted::DriveSpec> driveOfRoot(const std::wstring& root, bool requireSeparator) {
+std::optional<hosted::HostedDrive> driveOfRoot(const std::wstring& root, bool requireSeparator) {
     const bool bare = root.size() == 2;
     const bool withSeparator = root.size() == 3 && (root[2] == L'\\' || root[2] == L'/');
     if (!(withSeparator || (bare && !requireSeparator)) || root[1] != L':') return std::nullopt;

@@ -27,11 +27,11 @@ std::uint32_t driveType(const std::string& kind) {
 
 }  // namespace
 
-std::vector<DriveSpec> machineDrives() {
-    std::vector<DriveSpec> drives;
+std::vector<HostedDrive> machineDrives() {
+    std::vector<HostedDrive> drives;
     for (const auto& [key, value] : machineConfig()->section("drives")) {
         if (key.size() != 1 || !std::isalpha(static_cast<unsigned char>(key[0]))) continue;
-        DriveSpec drive;
+        HostedDrive drive;
         drive.letter = static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(key[0])));
         std::istringstream parts(value);
         bool first = true;
@@ -48,10 +48,10 @@ std::vector<DriveSpec> machineDrives() {
                 drive.probeDelayMs = std::max(0, std::atoi(part.c_str() + 6));
             }
         }
-        if (std::none_of(drives.begin(), drives.end(), [&](const DriveSpec& d) { return d.letter == drive.letter; }))
+        if (std::none_of(drives.begin(), drives.end(), [&](const HostedDrive& d) { return d.letter == drive.letter; }))
             drives.push_back(drive);
     }
-    std::sort(drives.begin(), drives.end(), [](const DriveSpec& a, const DriveSpec& b) { return a.letter < b.letter; });
+    std::sort(drives.begin(), drives.end(), [](const HostedDrive& a, const HostedDrive& b) { return a.letter < b.letter; });
     return drives;
 }
 

@@ -7,7 +7,7 @@
 
 namespace platform::hosted {
 
-struct DriveSpec {
+struct HostedDrive {
     wchar_t letter = L'C';        // upper case
     std::uint32_t type = 3;       // a Windows drive type (kDriveFixed, ...)
     bool readOnly = false;        // the volume reports kFileReadOnlyVolume
@@ -17,6 +17,6 @@ struct DriveSpec {
 
 // The listed drives in letter order; unknown kinds read as fixed, unknown
 // flags are ignored.
-std::vector<DriveSpec> machineDrives();
+std::vector<HostedDrive> machineDrives();
 
 }  // namespace platform::hosted
