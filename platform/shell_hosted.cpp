@@ -18,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using hosted::equalsNoCase;
 
-constexpr long kErrorDirectory = 267;      // ERROR_DIRECTORY
 constexpr long kErrorNoAssociation = 1155;  // ERROR_NO_ASSOCIATION
 constexpr long kEFail = static_cast<std::int32_t>(0x80004005u);  // E_FAIL
 constexpr int kDeErrorUnknown = 0x402;      // what SHFileOperationW answers for an unreadable item

@@ -22,9 +22,14 @@ inline constexpr long kErrorFileNotFound = 2;
 inline constexpr long kErrorPathNotFound = 3;
 inline constexpr long kErrorAccessDenied = 5;
 inline constexpr long kErrorInvalidHandle = 6;
+inline constexpr long kErrorNoMoreFiles = 18;
+inline constexpr long kErrorNotReady = 21;
 inline constexpr long kErrorInvalidParameter = 87;
+inline constexpr long kErrorInsufficientBuffer = 122;
+inline constexpr long kErrorInvalidName = 123;
 inline constexpr long kErrorMoreData = 234;
 inline constexpr long kErrorNoMoreItems = 259;
+inline constexpr long kErrorDirectory = 267;
 inline constexpr long kErrorRegistryCorrupt = 1015;
 inline constexpr long kErrorCancelled = 1223;
 
@@ -50,5 +55,17 @@ inline constexpr std::uint32_t kFileAttributeDirectory = 0x10;
 inline constexpr std::uint32_t kFileAttributeArchive = 0x20;
 inline constexpr std::uint32_t kFileAttributeNormal = 0x80;
 inline constexpr std::uint32_t kFileAttributeReparsePoint = 0x400;
+
+// Drive types (GetDriveTypeW).
+inline constexpr std::uint32_t kDriveUnknown = 0;
+inline constexpr std::uint32_t kDriveNoRootDir = 1;
+inline constexpr std::uint32_t kDriveRemovable = 2;
+inline constexpr std::uint32_t kDriveFixed = 3;
+inline constexpr std::uint32_t kDriveRemote = 4;
+inline constexpr std::uint32_t kDriveCdrom = 5;
+inline constexpr std::uint32_t kDriveRamdisk = 6;
+
+// File-system flags of a volume (GetVolumeInformationW).
+inline constexpr std::uint32_t kFileReadOnlyVolume = 0x80000;
 
 }  // namespace platform

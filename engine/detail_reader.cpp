@@ -1,0 +1,89 @@
+#include "engine/detail_reader.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/folder_size.h"
+#include "engine/install_location.h"
+#include "engine/leftover_rules.h"
+#include "engine/path_text.h"
+#include "engine/registry_read.h"
+#include "engine/running_candidates.h"
+#include "engine/scan_diag_log.h"
+
+namespace {
+
+bool containsAny(const std::string& text, std::initializer_list<const char*> words) {
+    return std::any_of(words.begin(), words.end(), [&](const char* w) { return text.find(w) != std::string::npos; });
+}
+
+// Windows parts, runtimes and updates that the list hides unless asked to.
+bool looksLikeSystemComponent(const SoftwareInfo& info) {
+    const std::string name = asciiLower(info.displayName);
+    static const std::set<std::string> exactNames = {"addressbook", "directdrawex", "fontcore", "ie40",
+                                                     "ie4data",     "ie5bakex",     "ie5data",  "iedata",
+                                                     "mobileoptionpack", "mplayer2"};
+    if (exactNames.count(name) || name.rfind("mstsc-", 0) == 0) return true;
+    if (containsAny(name, {"update", "redistributable", "runtime", ".net"}) || name == "microsoft visual c++")
+        return true;
+    const std::string publisher = asciiLower(info.publisher);
+    const std::string command = asciiLower(info.uninstallString);
+    return containsAny(publisher, {"microsoft", "windows"}) &&
+           containsAny(command, {"rundll32", "regsvr32", "msiexec", "system32", "syswow64", "sysnative",
+                                 "%systemroot%"}) &&
+           info.installLocation.empty() && info.displayIcon.empty();
+}
+
+// "Foo" with version 1.2.3 becomes "Foo (1.2.3)"; a name that already shows
+// the version or its major part stays.
+void appendVersion(SoftwareInfo& info) {
+    const std::string& version = info.displayVersion;
+    if (version.empty() || info.displayName.empty() || info.displayName.find(version) != std::string::npos) return;
+    const std::string major = version.substr(0, version.find('.'));
+    if (info.displayName.find(major) == std::string::npos) info.displayName += " (" + version + ")";
+}
+
+}  // namespace
+
+void loadDetails(SoftwareInfo& info, const std::vector<std::wstring>& runningNames) {
+    const auto hive = info.hive;
+    const std::string& key = info.regPath;
+    info.displayVersion = readRegString(hive, key, "DisplayVersion");
+    info.installDate = readRegString(hive, key, "InstallDate");
+    info.uninstallString = readRegString(hive, key, "UninstallString");
+    info.installLocation = readRegString(hive, key, "InstallLocation");
+    if (info.installLocation.empty() && !info.uninstallString.empty()) {
+        std::string uninstallerDir = installDirFromUninstallString(info.uninstallString);
+        if (!uninstallerDir.empty()) info.installLocation = std::move(uninstallerDir);
+    }
+    info.publisher = readRegString(hive, key, "Publisher");
+    info.displayIcon = readRegString(hive, key, "DisplayIcon");
+    info.installLocation = resolveInstallLocation(info);
+    info.helpLink = readRegString(hive, key, "HelpLink");
+    info.urlInfoAbout = readRegString(hive, key, "URLInfoAbout");
+
+    info.size = ByteSize(static_cast<long double>(readRegDword(hive, key, "EstimatedSize")) * 1024.0L);
+    if (info.size.value == 0 && !info.installLocation.empty())
+        info.size = ByteSize(static_cast<long double>(folderSizeBounded(info.installLocation)));
+
+    info.isSystemComponent = readRegDword(hive, key, "SystemComponent") == 1;
+    info.isWindowsInstaller = readRegDword(hive, key, "WindowsInstaller") == 1;
+    const LeftoverEvidence evidence = applyLeftoverRules(info, runningNames);
+    writeDiagLine(info, info.uninstallString, evidence.exeMissing, evidence.dirGone, evidence.iconAlive,
+                  evidence.unDirGone, info.isOrphaned, info.size);
+
+    if (!info.displayName.empty() && !info.isSystemComponent) info.isSystemComponent = looksLikeSystemComponent(info);
+    appendVersion(info);
+    applyRunningTest(info, runningNames);
+}
+
+void zeroSharedFolderSizes(std::vector<SoftwareInfo>& list) {
+    std::set<std::string> folders;
+    for (auto& info : list) {
+        if (info.installLocation.empty()) continue;
+        if (readRegDword(info.hive, info.regPath, "EstimatedSize") != 0) continue;
+        std::string key = asciiLower(info.installLocation);
+        while (key.size() > 3 && (key.back() == '\\' || key.back() == '/')) key.pop_back();
+        if (!folders.insert(key).second) info.size = 0.0L;
+    }
+}

@@ -1,0 +1,161 @@
+#include "engine/install_location.h"
+
+#include <algorithm>
+
+#include "engine/brand_rows.h"
+#include "engine/command_line.h"
+#include "engine/executable_search.h"
+#include "engine/path_text.h"
+#include "engine/registry_read.h"
+#include "engine/text_conversion.h"
+#include "platform/directory.h"
+#include "platform/types.h"
+
+namespace {
+
+constexpr int kMaxEntriesForExe = 5000;
+
+const std::vector<BrandRow>& brandKeywords() {
+    static const std::vector<BrandRow> rows = {
+        {{"微信"}, {"wechat", "weixin"}},
+        {{"钉钉"}, {"dingtalk", "ding"}},
+        {{"腾讯"}, {"tencent"}},
+        {{"qq"}, {"qq"}},
+        {{"网盘"}, {"baidunetdisk", "cloud"}},
+        {{"wps"}, {"wps"}},
+        {{"vscode", "visual studio code"}, {"code", "vscode"}},
+    };
+    return rows;
+}
+
+// Calls visit(entry) for each direct entry of a folder on a fixed drive until
+// it answers true; false for a missing folder, a network path or another kind
+// of drive, and when the listing fails before anything was found.
+template <typename Visit>
+bool anyEntry(const std::wstring& folder, Visit visit) {
+    if (folder.empty() || !pathExists(folder)) return false;
+    if (folder.size() >= 2 && folder[1] == L':' && !onFixedDrive(folder)) return false;
+    if (folder.size() >= 2 && folder[0] == L'\\' && folder[1] == L'\\') return false;
+    platform::DirectoryListing listing(folder);
+    for (platform::FindData entry; listing.next(&entry);)
+        if (visit(entry)) return true;
+    return false;
+}
+
+bool isFile(const platform::FindData& entry) { return !(entry.attributes & platform::kFileAttributeDirectory); }
+
+bool hasExeExtension(const std::wstring& name) {
+    auto dot = name.rfind(L'.');
+    return dot != std::wstring::npos && dot > 0 && asciiLower(name.substr(dot)) == L".exe";
+}
+
+}  // namespace
+
+bool dirHasExe(const std::wstring& folder) {
+    int seen = 0;
+    bool found = false;
+    anyEntry(folder, [&](const platform::FindData& entry) {
+        if (++seen > kMaxEntriesForExe) return true;  // too large to tell: no
+        found = isFile(entry) && hasExeExtension(entry.fileName);
+        return found;
+    });
+    return found;
+}
+
+bool dirHasUninstaller(const std::wstring& folder) {
+    return anyEntry(folder, [](const platform::FindData& entry) {
+        return isFile(entry) && asciiLower(entry.fileName).find(L"uninst") != std::wstring::npos;
+    });
+}
+
+std::string installDirFromUninstallString(const std::string& uninstallString) {
+    if (uninstallString.empty()) return {};
+    const std::string exe = extractExePath(uninstallString);
+    if (exe.empty() || !pathExists(exe) || exe.find_first_of("\\/") == std::string::npos) return {};
+    std::string folder = parentFolder(exe);
+    const std::string lowered = asciiLower(folder);
+    if (lowered.find("windows\\system") != std::string::npos || lowered.find("windows\\syswow") != std::string::npos)
+        return {};
+    return folder;
+}
+
+std::string exePathFromDisplayIcon(const std::string& displayIcon) {
+    if (displayIcon.empty()) return {};
+    const std::string t = stripEnclosingQuotes(displayIcon.substr(0, displayIcon.find(',')));
+    auto pos = t.find(".exe");
+    if (pos == std::string::npos) pos = t.find(".EXE");
+    return pos == std::string::npos ? std::string() : t.substr(0, pos + 4);
+}
+
+bool isWindowsUpdateEntry(const SoftwareInfo& info) {
+    const std::string name = asciiLower(info.displayName);
+    if (name.size() > 7 && name.rfind("kb", 0) == 0 &&
+        std::all_of(name.begin() + 2, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return true;
+    return name.rfind("security update", 0) == 0 || name.rfind("update for", 0) == 0;
+}
+
+void addKeyword(std::vector<std::string>& keywords, const std::string& text) {
+    if (text.size() < 2) return;
+    std::string word = asciiLower(text);
+    word = word.substr(0, word.find('('));
+    while (!word.empty() && (word.back() == ' ' || word.back() == '\t')) word.pop_back();
+    if (word.size() > 1 && std::find(keywords.begin(), keywords.end(), word) == keywords.end())
+        keywords.push_back(word);
+}
+
+std::vector<std::string> vendorKeywords(const SoftwareInfo& info, const std::string& publisher) {
+    std::vector<std::string> keywords;
+    addKeyword(keywords, info.displayName);
+    for (const auto& keyword : brandNames(brandKeywords(), asciiLower(info.displayName))) addKeyword(keywords, keyword);
+    addKeyword(keywords, publisher);
+    return keywords;
+}
+
+std::string findSiblingInstallDir(const std::string& parent, const SoftwareInfo& info) {
+    const std::wstring parentWide = utf8ToWide(parent);
+    if (!isFolder(parentWide)) return {};
+    const auto keywords = vendorKeywords(info, info.publisher);
+    if (keywords.empty()) return {};
+    std::wstring best;
+    int bestScore = 0;
+    platform::DirectoryListing listing(parentWide);
+    for (platform::FindData entry; listing.next(&entry);) {
+        if (!(entry.attributes & platform::kFileAttributeDirectory)) continue;
+        const std::string name = asciiLower(wideToUtf8(entry.fileName));
+        int score = 0;
+        for (const auto& k : keywords) {
+            if (name == k) score = std::max(score, 100);
+            else if (name.find(k) != std::string::npos) score = std::max(score, 50);
+            else if (name.size() > 2 && k.find(name) != std::string::npos) score = std::max(score, 30);
+        }
+        if (score <= 0) continue;
+        const std::wstring path = joinPath(parentWide, entry.fileName);
+        if (dirHasExe(path)) score += 10;
+        if (dirHasUninstaller(path)) score += 15;
+        if (score > bestScore) {
+            best = path;
+            bestScore = score;
+        }
+    }
+    return wideToUtf8(best);
+}
+
+std::string resolveInstallLocation(const SoftwareInfo& info) {
+    const std::wstring recorded = utf8ToWide(info.installLocation);
+    if (!recorded.empty() && pathExists(recorded) && (dirHasExe(recorded) || dirHasUninstaller(recorded)))
+        return info.installLocation;
+    const std::string iconExe = exePathFromDisplayIcon(info.displayIcon);
+    if (!iconExe.empty() && pathExists(iconExe)) return parentFolder(iconExe);
+    const std::string uninstallerDir = installDirFromUninstallString(info.uninstallString);
+    if (!uninstallerDir.empty() && pathExists(uninstallerDir)) return uninstallerDir;
+    if (!info.installLocation.empty()) {
+        const std::string parent = parentFolder(info.installLocation);
+        if (!parent.empty()) {
+            std::string sibling = findSiblingInstallDir(parent, info);
+            if (!sibling.empty()) return sibling;
+        }
+    }
+    if (isWindowsUpdateEntry(info)) return {};
+    return findExeOnDisk(info);
+}

@@ -1,0 +1,36 @@
+// Which folder an installed program lives in: the recorded folder when it
+// holds the program, else the folder of its icon's executable or of its
+// uninstaller, a sibling folder named like it, or a bounded search of the disk.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/software_info.h"
+
+// The folder to keep as the entry's installLocation, or "".
+std::string resolveInstallLocation(const SoftwareInfo& info);
+
+// The folder of the uninstaller named at the start of the command, when that
+// file exists and does not lie in the Windows system folders; else "".
+std::string installDirFromUninstallString(const std::string& uninstallString);
+
+// The ".exe" (or ".EXE") path named by a DisplayIcon value ("path,index",
+// quoted or not); "" when it names none.
+std::string exePathFromDisplayIcon(const std::string& displayIcon);
+
+// Whether a folder on a fixed drive directly holds an .exe (looking at no more
+// than 5000 entries) or a file whose name contains "uninst".
+bool dirHasExe(const std::wstring& folder);
+bool dirHasUninstaller(const std::wstring& folder);
+
+// KB1234567, "Security Update ..." and "Update for ...": never searched for on disk.
+bool isWindowsUpdateEntry(const SoftwareInfo& info);
+
+// The subfolder of parent whose name best matches the program's keywords, or "".
+std::string findSiblingInstallDir(const std::string& parent, const SoftwareInfo& info);
+
+// The lower-cased words a program's folder may be named by: its name, its
+// brand's usual folder names and its publisher.
+std::vector<std::string> vendorKeywords(const SoftwareInfo& info, const std::string& publisher);
+void addKeyword(std::vector<std::string>& keywords, const std::string& text);

@@ -1,0 +1,87 @@
+#include "platform/directory.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "platform/hosted/case_fold.h"
+#include "platform/hosted/file_entry.h"
+#include "platform/hosted/machine.h"
+#include "platform/hosted/utf.h"
+#include "platform/types.h"
+
+namespace platform {
+
+struct DirectoryListing::State {
+    std::filesystem::path folder;  // resolved, on the machine
+    std::vector<std::string> names;
+    size_t nextName = 0;
+    long error = kErrorSuccess;
+};
+
+DirectoryListing::DirectoryListing(const std::wstring& folder) : state_(std::make_unique<State>()) {
+    auto host = hosted::hostPath(folder);
+    struct stat own {};
+    if (!host || ::lstat(host->c_str(), &own) != 0) {
+        state_->error = kErrorPathNotFound;
+        return;
+    }
+    // A folder reached through a link is listed only while the link stays on
+    // the machine; a link that leaves it is a dead end, as a junction to a
+    // missing volume is.
+    auto real = hosted::resolvedOnMachine(*host);
+    struct stat target {};
+    if (!real || ::stat(real->c_str(), &target) != 0) {
+        state_->error = kErrorPathNotFound;
+        return;
+    }
+    if (!S_ISDIR(target.st_mode)) {
+        state_->error = kErrorDirectory;
+        return;
+    }
+    DIR* dir = ::opendir(real->c_str());
+    if (!dir) {
+        state_->error = errno == EACCES ? kErrorAccessDenied : kErrorPathNotFound;
+        return;
+    }
+    while (const dirent* e = ::readdir(dir)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..") state_->names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    // NTFS lists a folder in the order of its upper-cased names.
+    std::vector<std::pair<std::wstring, std::string>> keyed;
+    for (auto& name : state_->names) keyed.emplace_back(hosted::foldCase(hosted::widen(name)), std::move(name));
+    std::sort(keyed.begin(), keyed.end());
+    state_->names.clear();
+    for (auto& [key, name] : keyed) state_->names.push_back(std::move(name));
+    state_->folder = *real;
+}
+
+DirectoryListing::~DirectoryListing() = default;
+
+bool DirectoryListing::next(FindData* entry) {
+    if (state_->error != kErrorSuccess) return false;
+    while (state_->nextName < state_->names.size()) {
+        const std::string& name = state_->names[state_->nextName++];
+        const auto host = state_->folder / name;
+        struct stat own {};
+        if (::lstat(host.c_str(), &own) != 0) continue;  // gone since the folder was read
+        std::wstring wide = hosted::widen(name);
+        if (wide.empty()) continue;  // not a name Windows could hold
+        entry->fileName = std::move(wide);
+        entry->attributes = hosted::attributesOf(host, own);
+        entry->fileSize = S_ISREG(own.st_mode) ? static_cast<std::uint64_t>(own.st_size) : 0;
+        return true;
+    }
+    state_->error = kErrorNoMoreFiles;
+    return false;
+}
+
+long DirectoryListing::error() const { return state_->error; }
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+// The processes running on the machine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One row of a process snapshot (PROCESSENTRY32W).
+struct ProcessEntry {
+    std::uint32_t processId = 0;
+    std::uint32_t parentProcessId = 0;
+    std::wstring exeFile;  // the image file name, such as "notepad.exe"
+};
+
+// CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0) walked with Process32FirstW and
+// Process32NextW: every process at this moment, in snapshot order. False when no
+// snapshot can be taken.
+bool processSnapshot(std::vector<ProcessEntry>* processes);
+
+// GetCurrentProcessId().
+std::uint32_t currentProcessId();
+
+}  // namespace platform

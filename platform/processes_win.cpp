@@ -1,0 +1,22 @@
+#include "platform/processes.h"
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+namespace platform {
+
+bool processSnapshot(std::vector<ProcessEntry>* processes) {
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    processes->clear();
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+        processes->push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.szExeFile});
+    ::CloseHandle(snapshot);
+    return true;
+}
+
+std::uint32_t currentProcessId() { return ::GetCurrentProcessId(); }
+
+}  // namespace platform

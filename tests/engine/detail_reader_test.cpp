@@ -1,0 +1,211 @@
+// Completing scanned records: values, size, system components, the version in
+// the name, and the pass that counts a shared folder once.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/engine.h"
+#include "tests/support/fixture_machine.h"
+
+namespace {
+
+const std::string kRoot = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+std::string entry(const std::string& key, const std::string& values) { return "[" + kRoot + key + "]\n" + values + "\n"; }
+
+SoftwareInfo loaded(const std::string& key) {
+    SoftwareInfo info(kRoot + key);
+    loadDetails(info, {});
+    return info;
+}
+
+}  // namespace
+
+TEST(DetailReader, ReadsEveryValueAndSettlesTheFolder) {
+    FixtureMachine m;
+    m.file("C:\\Program Files\\Acme\\acme.exe", std::string(3000, 'x'));
+    m.registry(entry("Acme", R"("DisplayName"="Acme"
+"DisplayVersion"="2.5"
+"InstallDate"="20240131"
+"UninstallString"="\"C:\\Program Files\\Acme\\uninst.exe\" /S"
+"Publisher"="Acme Corp"
+"DisplayIcon"="C:\\Program Files\\Acme\\acme.exe,0"
+"HelpLink"="https://help.example"
+"URLInfoAbout"="https://about.example"
+"EstimatedSize"=dword:00000001
+)") + entry("NoSize", R"("DisplayName"="NoSize"
+"InstallLocation"="C:\\Program Files\\Acme\\"
+)") + entry("Nothing", R"("DisplayName"="Nothing"
+"EstimatedSize"=dword:00000000
+)"));
+    SoftwareInfo acme = loaded("Acme");
+    EXPECT_EQ(acme.displayName, "Acme (2.5)");
+    EXPECT_EQ(acme.displayVersion, "2.5");
+    EXPECT_EQ(acme.installDate, "20240131");
+    EXPECT_EQ(acme.publisher, "Acme Corp");
+    EXPECT_EQ(acme.installLocation, "C:\\Program Files\\Acme");  // the icon's folder
+    EXPECT_EQ(acme.helpLink, "https://help.example");
+    EXPECT_EQ(acme.urlInfoAbout, "https://about.example");
+    EXPECT_EQ(acme.size.value, 1024);
+    EXPECT_EQ(acme.size.text, "1.00 KB");
+    EXPECT_FALSE(acme.isOrphaned);  // its uninstaller is gone but acme.exe is there
+
+    SoftwareInfo noSize = loaded("NoSize");
+    EXPECT_EQ(noSize.installLocation, "C:\\Program Files\\Acme\\");
+    EXPECT_EQ(noSize.size.value, 3000);  // measured on disk
+
+    SoftwareInfo nothing = loaded("Nothing");
+    EXPECT_EQ(nothing.installLocation, "");
+    EXPECT_EQ(nothing.size.value, 0);
+    EXPECT_EQ(nothing.size.text, "0.00 B");
+}
+
+TEST(DetailReader, VersionSuffixOnlyWhenTheNameDoesNotShowIt) {
+    FixtureMachine m;
+    struct Case {
+        const char* name;
+        const char* version;
+        const char* expected;
+    } cases[] = {
+        {"7-Zip 23.01 (x64)", "23.01", "7-Zip 23.01 (x64)"},
+        {"Foo", "1.2.3", "Foo (1.2.3)"},
+        {"Foo 1", "1.2.3", "Foo 1"},
+        {"Foo2000", "2.1", "Foo2000"},
+        {"Bar", ".5", "Bar"},
+        {"Baz", "", "Baz"},
+        {"Qux", "V2", "Qux (V2)"},
+        {"qux v2", "V2", "qux v2 (V2)"},
+    };
+    std::string reg;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        reg += entry("V" + std::to_string(i), std::string("\"DisplayName\"=\"") + cases[i].name +
+                                                  "\"\n\"DisplayVersion\"=\"" + cases[i].version + "\"\n");
+    m.registry(reg);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(loaded("V" + std::to_string(i)).displayName, cases[i].expected) << cases[i].name;
+}
+
+TEST(DetailReader, SystemComponentRules) {
+    FixtureMachine m;
+    m.file("C:\\Icons\\x.ico");
+    struct Case {
+        const char* name;
+        const char* values;
+        bool system;
+        bool installer;
+    } cases[] = {
+        {"Contoso Updater 2", "", true, false},
+        {"Java Runtime", "", true, false},
+        {"VC Redistributable", "", true, false},
+        {"Contoso .NET Tools", "", true, false},
+        {"AddressBook", "", true, false},
+        {"mstsc-helper", "", true, false},
+        {"Microsoft Visual C++", "", true, false},
+        {"Microsoft Visual C++ 2015", "", false, false},
+        {"Plain Tool", "", false, false},
+        {"Flagged", "\"SystemComponent\"=dword:00000001\n", true, false},
+        {"Not Flagged", "\"SystemComponent\"=dword:00000002\n", false, false},
+        {"Installer", "\"WindowsInstaller\"=dword:00000001\n", false, true},
+        {"MS Helper", "\"Publisher\"=\"Microsoft Corporation\"\n\"UninstallString\"=\"rundll32.exe x.dll,Remove\"\n",
+         true, false},
+        {"MS Helper Icon",
+         "\"Publisher\"=\"Microsoft Corporation\"\n\"UninstallString\"=\"rundll32.exe x.dll,Remove\"\n"
+         "\"DisplayIcon\"=\"C:\\\\Icons\\\\x.ico\"\n",
+         false, false},
+        {"Other Helper", "\"Publisher\"=\"Contoso\"\n\"UninstallString\"=\"rundll32.exe x.dll,Remove\"\n", false,
+         false},
+    };
+    std::string reg;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        reg += entry("S" + std::to_string(i), std::string("\"DisplayName\"=\"") + cases[i].name + "\"\n" + cases[i].values);
+    m.registry(reg);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SoftwareInfo info = loaded("S" + std::to_string(i));
+        EXPECT_EQ(info.isSystemComponent, cases[i].system) << cases[i].name;
+        EXPECT_EQ(info.isWindowsInstaller, cases[i].installer) << cases[i].name;
+    }
+}
+
+TEST(DetailReader, SharedFolderCountedOnce) {
+    FixtureMachine m;
+    m.file("C:\\Apps\\Suite\\suite.exe", std::string(5000, 'x'));
+    m.registry(entry("A", "\"DisplayName\"=\"A Suite\"\n\"InstallLocation\"=\"C:\\\\Apps\\\\Suite\\\\\"\n") +
+               entry("B", "\"DisplayName\"=\"B Suite\"\n\"InstallLocation\"=\"c:\\\\apps\\\\suite\"\n") +
+               entry("C", "\"DisplayName\"=\"C Suite\"\n\"InstallLocation\"=\"C:\\\\Apps\\\\Suite\"\n"
+                          "\"EstimatedSize\"=dword:00000002\n") +
+               entry("D", "\"DisplayName\"=\"D Root\"\n\"InstallLocation\"=\"C:\\\\\"\n") +
+               entry("E", "\"DisplayName\"=\"E Root\"\n\"InstallLocation\"=\"c:\\\\\"\n"));
+    auto list = scanInstalledSoftware();
+    ASSERT_EQ(list.size(), 5u);
+    for (auto& info : list) loadDetails(info, {});
+    // The root folder holds no program, so D and E settle elsewhere; give them the root back.
+    list[3].installLocation = "C:\\";
+    list[4].installLocation = "c:\\";
+    list[3].size = 7.0L;
+    list[4].size = 7.0L;
+    zeroSharedFolderSizes(list);
+    const auto sizes = [&] {
+        std::vector<std::string> out;
+        for (const auto& info : list) out.push_back(info.size.text);
+        return out;
+    };
+    const std::vector<std::string> expected = {"4.88 KB", "0.00 B", "2.00 KB", "7.00 B", "0.00 B"};
+    EXPECT_EQ(sizes(), expected);
+    zeroSharedFolderSizes(list);
+    EXPECT_EQ(sizes(), expected);
+}
+
+TEST(DetailReader, DiagnosticLogIsOffWithoutUninstDbg) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process reads the switch afresh
+    FixtureMachine m;
+    ::setenv("XDG_DATA_HOME", (m.root().parent_path() / "data").c_str(), 1);
+    ::unsetenv("UNINST_DBG");
+    m.registry(entry("Left", "\"DisplayName\"=\"Left\"\n\"DisplayVersion\"=\"1\"\n"));
+    EXPECT_EXIT(
+        {
+            loaded("Left");
+            std::exit(QFile::exists(diagLogPath()) ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(DetailReader, DiagnosticLogStartsAfreshWithTheFirstLineOfARun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    FixtureMachine m;
+    ::setenv("XDG_DATA_HOME", (m.root().parent_path() / "data").c_str(), 1);
+    ::setenv("UNINST_DBG", "", 1);
+    m.registry(entry("Left", R"("DisplayName"="Left App"
+"DisplayVersion"="1.0"
+"UninstallString"="\"C:\\Program Files\\Left\\unins000.exe\" /S"
+)") + entry("Kept", "\"DisplayName\"=\"Kept\"\n\"EstimatedSize\"=dword:00000002\n"));
+    EXPECT_EXIT(
+        {
+            {
+                QFile old(diagLogPath());
+                old.open(QIODevice::WriteOnly);
+                old.write("from an earlier run\r\n");
+            }
+            for (int scan = 0; scan < 2; ++scan) {
+                auto list = scanInstalledSoftware();
+                for (auto& info : list) loadDetails(info, {});
+            }
+            QFile log(diagLogPath());
+            log.open(QIODevice::ReadOnly);
+            const QByteArray line1 =
+                "[name=Kept] [exeMissing=N] [dirGone=N] [unDirGone=N] [iconAlive=N] [orphaned=N] "
+                "[size=2.00 KB / 2048] us=\r\n";
+            const QByteArray line2 =
+                "[name=Left App] [exeMissing=Y] [dirGone=Y] [unDirGone=Y] [iconAlive=N] [orphaned=Y] "
+                "[size=0.00 B / 0] us=\"C:\\Program Files\\Left\\unins000.exe\" /S\r\n";
+            const QByteArray text = log.readAll();
+            if (text != line1 + line2 + line1 + line2) {
+                fprintf(stderr, "%s", text.constData());
+                std::exit(1);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

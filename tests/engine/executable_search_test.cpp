@@ -1,0 +1,128 @@
+// Finding a program's executable on the machine's drives: where the search
+// looks, where it never goes, and what stops it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/engine.h"
+#include "tests/support/fixture_machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+SoftwareInfo program(const std::string& name, const std::string& icon = {}, const std::string& location = {}) {
+    SoftwareInfo info;
+    info.displayName = name;
+    info.displayIcon = icon;
+    info.installLocation = location;
+    return info;
+}
+
+bool finds(const std::wstring& root, const std::wstring& file, std::chrono::milliseconds budget = std::chrono::seconds(5)) {
+    auto match = [&](const std::wstring& path) { return asciiLower(lastComponent(path)) == file; };
+    return boundedDirSearch(root, 3, match, std::chrono::steady_clock::now() + budget, isSkippedFolder);
+}
+
+// The search's cancel flag is process-wide: every test leaves it cleared.
+struct ClearedCancelFlag {
+    ClearedCancelFlag() { clearScanCancel(); }
+    ~ClearedCancelFlag() { clearScanCancel(); }
+};
+
+}  // namespace
+
+TEST(ExecutableSearch, StemFromIconUninstallerOrKeywords) {
+    FixtureMachine m;
+    m.file("C:\\Program Files\\Zed Editor\\uninst.exe");
+    SoftwareInfo fromUninstaller = program("zed");
+    fromUninstaller.uninstallString = "\"C:\\Program Files\\Zed Editor\\uninst.exe\" /S";
+    struct Case {
+        SoftwareInfo info;
+        std::string stem;
+    } cases[] = {
+        {program("Any", "\"C:\\X\\WeChat.exe\",0"), "WeChat"},
+        {program("Any", "C:\\X\\a.exe"), "any"},  // a one-letter stem says too little
+        {fromUninstaller, "Zed Editor"},
+        {program("微信"), "wechat"},
+        {program("123 (x)"), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(primaryExeName(c.info), c.stem) << c.info.displayName;
+}
+
+TEST(ExecutableSearch, WalksThreeLevelsBelowARootButNotIntoSkippedFoldersOrLinks) {
+    FixtureMachine m;
+    m.setting("drives", "D", "fixed");
+    const fs::path outside = m.root().parent_path() / "host-only";
+    fs::create_directories(outside);
+    std::ofstream(outside / "hostapp.exe") << "x";
+    m.file("D:\\a\\b\\c\\three.exe")
+        .file("D:\\a\\b\\c\\d\\four.exe")
+        .file("D:\\temp\\tmpapp.exe")
+        .file("D:\\x\\TEMP\\tmpapp2.exe")
+        .file("D:\\x\\Node_Modules\\mod.exe")
+        .file("D:\\deep\\1\\2\\3\\4\\linked.exe");
+    fs::create_directory_symlink(m.host("D:\\deep\\1\\2\\3\\4"), m.host("D:\\shortcut"));
+    fs::create_directory_symlink(outside, m.host("D:\\x\\host"));
+
+    EXPECT_TRUE(finds(L"D:\\", L"three.exe"));
+    EXPECT_FALSE(finds(L"D:\\", L"four.exe"));
+    EXPECT_TRUE(finds(L"D:\\a", L"four.exe"));
+    EXPECT_FALSE(finds(L"D:\\", L"tmpapp.exe"));
+    EXPECT_FALSE(finds(L"D:\\", L"tmpapp2.exe"));
+    EXPECT_FALSE(finds(L"D:\\", L"mod.exe"));
+    EXPECT_TRUE(finds(L"D:\\temp", L"tmpapp.exe"));  // a root is searched whatever its name
+    EXPECT_FALSE(finds(L"D:\\", L"linked.exe"));
+    EXPECT_FALSE(finds(L"D:\\x", L"hostapp.exe"));
+    EXPECT_FALSE(finds(L"D:\\x\\host", L"hostapp.exe"));  // not even as a root: it leaves the machine
+    EXPECT_FALSE(finds(L"D:\\missing", L"three.exe"));
+    m.setting("drives", "D", "removable");
+    EXPECT_FALSE(finds(L"D:\\", L"three.exe"));
+}
+
+TEST(ExecutableSearch, DeadlineAndCancelAreLookedAtEvery64Entries) {
+    ClearedCancelFlag cleared;
+    FixtureMachine m;
+    for (int i = 0; i < 100; ++i) m.folder("C:\\Wide\\f" + std::to_string(100 + i));
+    m.file("C:\\Wide\\f163\\late.exe");  // met after the 100 folders are listed
+    EXPECT_TRUE(finds(L"C:\\Wide", L"late.exe"));
+    EXPECT_FALSE(finds(L"C:\\Wide", L"late.exe", std::chrono::milliseconds(-1)));
+    requestScanCancel();
+    EXPECT_FALSE(finds(L"C:\\Wide", L"late.exe"));
+    EXPECT_TRUE(finds(L"C:\\Wide", L"f120"));  // entries before the 64th are still matched
+}
+
+TEST(ExecutableSearch, FindsOnLikelyRootsAndOtherFixedDrives) {
+    ClearedCancelFlag cleared;
+    FixtureMachine m("Zoë");
+    m.setting("drives", "E", "fixed").setting("drives", "F", "removable");
+    m.file("C:\\Program Files (x86)\\Vendor\\PFApp.exe")
+        .file("C:\\Users\\Zoë\\AppData\\Roaming\\Roamer\\bin\\RoamApp.exe")
+        .file("E:\\Games\\Game\\EApp.exe")
+        .file("F:\\Portable\\FApp.exe");
+    EXPECT_EQ(findExeOnDisk(program("x", "C:\\Gone\\PFApp.exe")), "C:\\Program Files (x86)\\Vendor");
+    EXPECT_EQ(findExeOnDisk(program("x", "C:\\Gone\\RoamApp.exe")), "C:\\Users\\Zoë\\AppData\\Roaming\\Roamer\\bin");
+    EXPECT_EQ(findExeOnDisk(program("x", "C:\\Gone\\EApp.exe")), "E:\\Games\\Game");
+    EXPECT_EQ(findExeOnDisk(program("x", "C:\\Gone\\FApp.exe")), "");
+    // Searching from drive E, the recorded folder's parent is a root too.
+    m.file("E:\\Very\\Deep\\Folder\\Holder\\Sub\\Tool\\DeepApp.exe");
+    EXPECT_EQ(findExeOnDisk(program("x", "E:\\Gone\\DeepApp.exe", "E:\\Very\\Deep\\Folder\\Holder\\Old")),
+              "E:\\Very\\Deep\\Folder\\Holder\\Sub\\Tool");
+}
+
+TEST(ExecutableSearch, CancelledSearchIsRememberedAsNotFound) {
+    ClearedCancelFlag cleared;
+    FixtureMachine m;
+    m.setting("drives", "E", "fixed");
+    for (int i = 0; i < 70; ++i) m.folder("C:\\Program Files\\f" + std::to_string(100 + i));
+    m.file("C:\\Program Files\\Zulu\\Cancelled.exe").file("E:\\Other\\OtherDrive.exe");
+    requestScanCancel();
+    EXPECT_EQ(findExeOnDisk(program("x", "C:\\Gone\\Cancelled.exe")), "");
+    EXPECT_EQ(findExeOnDisk(program("x", "C:\\Gone\\OtherDrive.exe")), "");  // other drives are not searched
+    clearScanCancel();
+    EXPECT_EQ(findExeOnDisk(program("x", "C:\\Gone\\Cancelled.exe")), "");  // the empty answer stands
+    EXPECT_EQ(findExeOnDisk(program("y", "C:\\Gone\\OtherDrive.exe")), "");
+    m.file("C:\\Program Files\\Fresh\\Fresh.exe");
+    EXPECT_EQ(findExeOnDisk(program("x", "C:\\Gone\\Fresh.exe")), "C:\\Program Files\\Fresh");
+}

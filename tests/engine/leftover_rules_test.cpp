@@ -1,0 +1,149 @@
+// Leftover entries and running programs: each rule deciding on a small machine.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include "engine/engine.h"
+#include "tests/support/fixture_machine.h"
+
+extern char** environ;
+
+namespace {
+
+struct LeftoverCase {
+    const char* what;
+    std::string uninstall, location, icon, version;
+    bool windowsInstaller;
+    bool orphaned, exeMissing, dirGone, unDirGone, iconAlive;
+};
+
+const char* kLeft = "\"C:\\Program Files\\Left\\unins000.exe\" /S";
+
+}  // namespace
+
+TEST(LeftoverRules, EachRuleDecides) {
+    FixtureMachine m;
+    m.file("C:\\Program Files\\Left\\readme.txt")
+        .file("C:\\Program Files\\Kept\\app.exe")
+        .file("C:\\Other\\icon.exe")
+        .file("C:\\Program Files\\Present\\unins000.exe")
+        .folder("C:\\Program Files\\EmptyDir");
+    const LeftoverCase cases[] = {
+        // Rule A: an uninstall command whose program file is gone.
+        {"folder without programs", kLeft, "C:\\Program Files\\Left", "", "", false, true, true, false, false, false},
+        {"no folder inferred", "C:\\Program Files\\Gone\\unins000.exe", "", "", "", false, true, true, true, true,
+         false},
+        {"recorded folder gone", kLeft, "C:\\Program Files\\Missing", "", "", false, true, true, true, false, false},
+        {"an .exe left in the folder", "C:\\Program Files\\Kept\\unins000.exe", "C:\\Program Files\\Kept", "", "",
+         false, false, true, false, false, false},
+        {"the icon's file is there", kLeft, "C:\\Program Files\\Left", "C:\\Other\\icon.exe,0", "", false, false,
+         true, false, false, true},
+        {"the uninstaller is there", "C:\\Program Files\\Present\\unins000.exe /S", "", "", "", false, false, false,
+         false, false, false},
+        {"Windows Installer command", "MsiExec.exe /X{11111111-2222-3333-4444-555555555555}", "", "", "1.0", false,
+         false, false, false, false, false},
+        {"Windows Installer flag", kLeft, "C:\\Program Files\\Left", "", "", true, false, false, false, false, false},
+        {"command without a folder", "unins000.exe /S", "", "", "", false, false, false, false, false, false},
+        // Rule B: no uninstall command.
+        {"version but nothing else", "", "", "", "1.0", false, true, false, false, false, false},
+        {"an icon value", "", "", "C:\\Gone\\x.exe", "1.0", false, false, false, false, false, false},
+        {"no version", "", "", "", "", false, false, false, false, false, false},
+        {"empty folder", "", "C:\\Program Files\\EmptyDir", "", "", false, true, false, false, false, false},
+        {"missing folder", "", "C:\\Program Files\\Missing", "", "", false, true, false, true, false, false},
+        {"folder with a file", "", "C:\\Program Files\\Left", "", "", false, false, false, false, false, false},
+        {"empty folder and an icon file", "", "C:\\Program Files\\EmptyDir", "C:\\Other\\icon.exe", "", false,
+         false, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SoftwareInfo info;
+        info.displayName = "Left App";
+        info.uninstallString = c.uninstall;
+        info.installLocation = c.location;
+        info.displayIcon = c.icon;
+        info.displayVersion = c.version;
+        info.isWindowsInstaller = c.windowsInstaller;
+        const LeftoverEvidence ev = applyLeftoverRules(info, {});
+        EXPECT_EQ(info.isOrphaned, c.orphaned) << c.what;
+        EXPECT_EQ(ev.exeMissing, c.exeMissing) << c.what;
+        EXPECT_EQ(ev.dirGone, c.dirGone) << c.what;
+        EXPECT_EQ(ev.unDirGone, c.unDirGone) << c.what;
+        EXPECT_EQ(ev.iconAlive, c.iconAlive) << c.what;
+    }
+}
+
+TEST(LeftoverRules, RunningProcessKeepsTheEntry) {
+    FixtureMachine m;
+    for (const std::string& us : {std::string(kLeft), std::string()}) {
+        SoftwareInfo info;
+        info.displayName = "Leftie Pro";
+        info.displayVersion = "2.0";
+        info.uninstallString = us;
+        const LeftoverEvidence ev = applyLeftoverRules(info, {L"explorer", L"leftiepro64"});
+        EXPECT_FALSE(info.isOrphaned) << us;
+        EXPECT_TRUE(ev.iconAlive) << us;
+        applyLeftoverRules(info, {L"explorer", L"lef"});
+        EXPECT_TRUE(info.isOrphaned) << us;
+    }
+}
+
+TEST(RunningCandidates, NamesFromIconFolderBrandsAndWords) {
+    SoftwareInfo info;
+    info.displayName = "企业微信";
+    EXPECT_EQ(candidateProcessNames(info, "", ""), (std::vector<std::string>{"WeChat", "Weixin", "WXWork", "WeCom"}));
+    info.displayName = "腾讯会议";
+    EXPECT_EQ(candidateProcessNames(info, "", ""), (std::vector<std::string>{"Tencent", "wemeet", "WemeetApp"}));
+    info.displayName = "7-Zip 23.01 (x64)";
+    EXPECT_EQ(candidateProcessNames(info, "\"C:\\7-Zip\\7zFM.exe\",0", "C:\\Program Files\\7-Zip\\Uninstall.exe"),
+              (std::vector<std::string>{"7zFM", "7-Zip", "Zip", "23.01", "x64"}));
+    std::vector<std::string> names;
+    for (const char* text : {"  Foo\t", "Foo", "x", " \r\n", "foo"}) addCandidateName(names, text);
+    EXPECT_EQ(names, (std::vector<std::string>{"Foo", "foo"}));
+}
+
+TEST(RunningCandidates, PrefixOfARunningNameOfFourCharactersOrMore) {
+    const std::vector<std::wstring> running = {L"foobar2000", L"wxwork", L"mozillafirefox", L"qq", L"jd"};
+    struct Case {
+        const wchar_t* candidate;
+        bool running;
+    } cases[] = {{L"Foobar", true},  {L"Foo", false},     {L"QQ", false},      {L"jd", false},  {L"WXWork", true},
+                 {L"Mozilla", true}, {L"firefox", false}, {L"foobar20001", false}, {L"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(isCandidateRunning(c.candidate, running), c.running) << std::string(c.candidate, c.candidate + wcslen(c.candidate));
+}
+
+TEST(RunningCandidates, RealProcessOnTheMachineMarksItsEntryRunning) {
+    FixtureMachine m;
+    m.registry(R"([HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Foobar]
+"DisplayName"="Foobar 2"
+"UninstallString"="\"C:\\Program Files\\Foobar\\uninstall.exe\""
+)");
+    auto scan = [] {
+        auto list = scanInstalledSoftware();
+        EXPECT_EQ(list.size(), 1u);
+        const auto running = runningProcessNames();
+        for (auto& info : list) loadDetails(info, running);
+        return list.at(0);
+    };
+    SoftwareInfo before = scan();
+    EXPECT_TRUE(before.isOrphaned);
+    EXPECT_FALSE(before.isRunningTime);
+
+    std::filesystem::create_directories(m.host("C:\\Tools"));
+    std::filesystem::copy_file("/bin/sleep", m.host("C:\\Tools\\foobar2000.exe"));
+    std::string program = m.host("C:\\Tools\\foobar2000.exe").string();
+    char seconds[] = "30";
+    char* argv[] = {program.data(), seconds, nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    const auto names = runningProcessNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), L"foobar2000"), names.end());
+    SoftwareInfo during = scan();
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_FALSE(during.isOrphaned);
+    EXPECT_TRUE(during.isRunningTime);
+}

@@ -1,0 +1,125 @@
+// The hosted machine's drives, folder listings and processes: what machine.ini
+// and the drive folders make of them.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "platform/directory.h"
+#include "platform/processes.h"
+#include "platform/types.h"
+#include "platform/volumes.h"
+#include "tests/support/fixture_machine.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+TEST(HostedVolumes, DrivesComeFromMachineIni) {
+    FixtureMachine m;
+    m.setting("drives", "D", "removable,readonly")
+        .setting("drives", "e", "fixed, delay=250")
+        .setting("drives", "F", "cdrom,notready")
+        .setting("drives", "N", "remote")
+        .setting("drives", "R", "ramdisk")
+        .setting("drives", "bad", "fixed");
+    EXPECT_EQ(getLogicalDrives(), (1u << 2) | (1u << 3) | (1u << 4) | (1u << 5) | (1u << 13) | (1u << 17));
+    const std::map<std::wstring, std::uint32_t> types = {
+        {L"C:\\", kDriveFixed}, {L"c:", kDriveFixed},         {L"D:/", kDriveRemovable}, {L"E:\\", kDriveFixed},
+        {L"F:\\", kDriveCdrom}, {L"N:\\", kDriveRemote},      {L"R:\\", kDriveRamdisk},  {L"G:\\", kDriveNoRootDir},
+        {L"C:\\Windows\\", kDriveNoRootDir}, {L"", kDriveNoRootDir}};
+    for (const auto& [root, type] : types) EXPECT_EQ(getDriveType(root), type) << std::string(root.begin(), root.end());
+
+    std::uint32_t flags = 0;
+    EXPECT_EQ(getVolumeFileSystemFlags(L"D:\\", &flags), kErrorSuccess);
+    EXPECT_NE(flags & kFileReadOnlyVolume, 0u);
+    EXPECT_EQ(getVolumeFileSystemFlags(L"F:\\", &flags), kErrorNotReady);
+    EXPECT_EQ(getVolumeFileSystemFlags(L"C:", &flags), kErrorInvalidName);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(getVolumeFileSystemFlags(L"e:/", &flags), kErrorSuccess);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_EQ(flags & kFileReadOnlyVolume, 0u);
+}
+
+TEST(HostedDirectory, ListsSizesAndLinksInNameOrderWithoutFollowingThem) {
+    FixtureMachine m;
+    m.file("C:\\App\\b.txt", "12345").file("C:\\App\\A.exe", "xy").folder("C:\\App\\sub").folder("C:\\Target");
+    fs::create_directory_symlink(m.host("C:\\Target"), m.host("C:\\App\\junction"));
+    fs::create_directory_symlink("/usr", m.host("C:\\App\\outside"));
+    fs::create_symlink(m.host("C:\\App\\b.txt"), m.host("C:\\App\\link.txt"));
+
+    DirectoryListing listing(L"c:\\app");
+    std::vector<std::wstring> names;
+    std::map<std::wstring, FindData> byName;
+    for (FindData e; listing.next(&e);) {
+        names.push_back(e.fileName);
+        byName[e.fileName] = e;
+    }
+    EXPECT_EQ(listing.error(), kErrorNoMoreFiles);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"A.exe", L"b.txt", L"junction", L"link.txt", L"outside", L"sub"}));
+    EXPECT_EQ(byName[L"b.txt"].fileSize, 5u);
+    EXPECT_EQ(byName[L"A.exe"].attributes & kFileAttributeDirectory, 0u);
+    EXPECT_EQ(byName[L"sub"].attributes, kFileAttributeDirectory);
+    EXPECT_EQ(byName[L"junction"].attributes, kFileAttributeDirectory | kFileAttributeReparsePoint);
+    EXPECT_EQ(byName[L"outside"].attributes & kFileAttributeReparsePoint, kFileAttributeReparsePoint);
+    EXPECT_EQ(byName[L"link.txt"].attributes & (kFileAttributeReparsePoint | kFileAttributeDirectory),
+              kFileAttributeReparsePoint);
+    EXPECT_EQ(byName[L"link.txt"].fileSize, 0u);
+
+    // Named explicitly, a link is followed while it stays on the machine, never out of it.
+    DirectoryListing inside(L"C:\\App\\junction");
+    EXPECT_EQ(inside.error(), kErrorSuccess);
+    DirectoryListing outside(L"C:\\App\\outside");
+    FindData e;
+    EXPECT_FALSE(outside.next(&e));
+    EXPECT_EQ(outside.error(), kErrorPathNotFound);
+    DirectoryListing file(L"C:\\App\\b.txt");
+    EXPECT_EQ(file.error(), kErrorDirectory);
+    DirectoryListing network(L"\\\\server\\share");
+    EXPECT_EQ(network.error(), kErrorPathNotFound);
+}
+
+TEST(HostedProcesses, ProgramsOnTheMachineGoByTheirOwnFileName) {
+    FixtureMachine m;
+    m.file("C:\\Tools\\Waiter.exe", "#!/bin/sh\nsleep 30\n");
+    // A copied binary keeps its name as its image name; a script on the
+    // machine is listed by the script's name, not its interpreter's.
+    fs::copy_file("/bin/sleep", m.host("C:\\Tools\\Sleeper.exe"));
+    fs::permissions(m.host("C:\\Tools\\Waiter.exe"), fs::perms::owner_all);
+    std::vector<pid_t> children;
+    for (const char* tool : {"C:\\Tools\\Waiter.exe", "C:\\Tools\\Sleeper.exe"}) {
+        std::string path = m.host(tool).string();
+        char arg[] = "30";
+        char* argv[] = {path.data(), arg, nullptr};
+        pid_t pid = 0;
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);  // its own group, so that one kill ends the script's sleep too
+        ASSERT_EQ(posix_spawn(&pid, path.c_str(), nullptr, &attr, argv, environ), 0);
+        posix_spawnattr_destroy(&attr);
+        children.push_back(pid);
+    }
+    std::vector<ProcessEntry> processes;
+    std::map<std::uint32_t, std::wstring> names;
+    ASSERT_TRUE(processSnapshot(&processes));
+    for (const auto& p : processes) names[p.processId] = p.exeFile;
+    EXPECT_EQ(names[static_cast<std::uint32_t>(children[1])], L"Sleeper.exe");
+    EXPECT_EQ(names[static_cast<std::uint32_t>(children[0])], L"Waiter.exe");
+    for (const auto& p : processes) {
+        if (p.processId == static_cast<std::uint32_t>(children[1])) {
+            EXPECT_EQ(p.parentProcessId, currentProcessId());
+        }
+    }
+    for (pid_t pid : children) {
+        ::kill(-pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+}
