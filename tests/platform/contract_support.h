@@ -7,3 +7,7 @@
 // test reads (on the hosted backend, C:\contract on the test's machine; on
 // Windows, the user's temporary folder) and returns the file's Windows path.
 std::wstring contractTempFile(const std::string& name, const std::string& bytes);
+
+// Whether the suite runs on Wine rather than Windows, for the few cases where
+// Wine itself behaves otherwise; always false on the hosted backend.
+bool runningUnderWine();

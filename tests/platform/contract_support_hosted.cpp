@@ -13,3 +13,5 @@ std::wstring contractTempFile(const std::string& name, const std::string& bytes)
     std::ofstream(host, std::ios::binary | std::ios::trunc) << bytes;
     return path;
 }
+
+bool runningUnderWine() { return false; }

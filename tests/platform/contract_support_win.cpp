@@ -16,3 +16,8 @@ std::wstring contractTempFile(const std::string& name, const std::string& bytes)
     }
     return path;
 }
+
+bool runningUnderWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}

@@ -123,14 +123,12 @@ TEST(IconsContract, InvisibleIconIsDrawnFullyTransparent) {
 
 TEST(IconsContract, FilesWithoutIconsGiveNullImages) {
     const std::string ico = icoFile({{solid(32, kRed), Encoding::Dib32}});
-    const std::string exe = peFile({{1, "", {{solid(32, kRed), Encoding::Png}}}});
     const std::vector<std::wstring> paths = {
         contractTempFile("noicons.exe", peFile({})),
         contractTempFile("picture.png", pngFile(solid(32, kRed))),
         contractTempFile("text.txt", "just text"),
         contractTempFile("empty.ico", ""),
         contractTempFile("header-only.ico", ico.substr(0, 22)),
-        contractTempFile("half.exe", exe.substr(0, exe.size() / 2)),
         contractTempFile("missing-folder.ico", "").substr(0, 3) + L"talvoran-no-such-folder\\x.ico",
     };
     for (const auto& path : paths) {
@@ -139,6 +137,16 @@ TEST(IconsContract, FilesWithoutIconsGiveNullImages) {
         EXPECT_TRUE(extractIconEx(path, 0, IconSize::Large).isNull());
         EXPECT_TRUE(extractIconEx(path, 0, IconSize::Small).isNull());
     }
+}
+
+TEST(IconsContract, TruncatedExecutableGivesNullImages) {
+    // Wine 8 reads past the end of a truncated executable and crashes; Windows refuses the file.
+    if (runningUnderWine()) GTEST_SKIP() << "Wine crashes on truncated executables";
+    const std::string exe = peFile({{1, "", {{solid(32, kRed), Encoding::Png}}}});
+    const auto path = contractTempFile("half.exe", exe.substr(0, exe.size() / 2));
+    EXPECT_TRUE(shellDefExtractIcon(path, 0, 64).isNull());
+    EXPECT_TRUE(extractIconEx(path, 0, IconSize::Large).isNull());
+    EXPECT_TRUE(extractIconEx(path, 0, IconSize::Small).isNull());
 }
 
 TEST(DesktopContract, ProcessThatCannotBeOpenedHasNoImagePath) {
