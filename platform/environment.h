@@ -17,4 +17,9 @@ std::wstring systemDirectory();
 // GetWindowsDirectoryW: "C:\Windows" on a standard machine; empty on failure.
 std::wstring windowsDirectory();
 
+// SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT):
+// the application data folder shared by all users, "C:\ProgramData" on a
+// standard machine; empty on failure.
+std::wstring commonAppDataFolder();
+
 }  // namespace platform

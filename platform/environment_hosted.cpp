@@ -48,4 +48,10 @@ std::wstring windowsDirectory() {
     return L"C:\\Windows";
 }
 
+std::wstring commonAppDataFolder() {
+    for (const auto& [name, value] : hosted::windowsEnvironment())
+        if (hosted::equalsNoCase(name, L"ProgramData")) return value;
+    return L"C:\\ProgramData";
+}
+
 }  // namespace platform

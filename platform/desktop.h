@@ -1,0 +1,27 @@
+// The desktop's top-level windows and the programs that own them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct TopLevelWindow {
+    bool visible = false;    // IsWindowVisible
+    std::wstring title;      // GetWindowTextW into 256 units (at most 255 of them)
+    std::uint32_t processId = 0;  // GetWindowThreadProcessId
+};
+
+// EnumWindows: every top-level window, in the order Windows enumerates them
+// (top of the Z order first), with IsWindowVisible, GetWindowTextW and
+// GetWindowThreadProcessId of each.
+std::vector<TopLevelWindow> topLevelWindows();
+
+// OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ) + QueryFullProcessImageNameW
+// (flags 0, 260 units) + CloseHandle: the full image path of the process;
+// nullopt when the process cannot be opened or queried.
+std::optional<std::wstring> processImagePath(std::uint32_t processId);
+
+}  // namespace platform
