@@ -25,6 +25,9 @@ std::uint32_t getFileAttributes(const std::wstring& path) {
         attrs |= kFileAttributeArchive;
     }
     if (!(link.st_mode & S_IWUSR) && !S_ISLNK(link.st_mode)) attrs |= kFileAttributeReadonly;
+    // A trailing separator names a folder: a file with one does not exist.
+    const bool trailingSeparator = path.size() > 3 && (path.back() == L'\\' || path.back() == L'/');
+    if (trailingSeparator && !(attrs & kFileAttributeDirectory)) return kInvalidFileAttributes;
     return attrs;
 }
 
