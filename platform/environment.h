@@ -7,8 +7,9 @@
 namespace platform {
 
 // ExpandEnvironmentStringsW(src, ...): every %NAME% of a defined variable
-// replaced by its value (names compared without case); undefined references
-// and lone percent signs stay as written. Empty when Windows reports failure.
+// replaced by its value (names compared without case); an undefined reference
+// "%NAME%" stays as written and the text goes on after its closing percent
+// sign; an unclosed percent sign stays. Empty when Windows reports failure.
 std::optional<std::wstring> expandEnvironmentStrings(const std::wstring& src);
 
 // GetSystemDirectoryW: "C:\Windows\System32" on a standard machine; empty on failure.

@@ -27,12 +27,11 @@ std::optional<std::wstring> expandEnvironmentStrings(const std::wstring& src) {
             if (!name.empty() && hosted::equalsNoCase(entry.first, name)) value = &entry.second;
         if (value) {
             out += *value;
-            i = close + 1;
         } else {
-            // An undefined name stays; its closing % may open the next reference.
-            out.append(src, open, close - open);
-            i = close;
+            // An undefined reference stays as written, both percent signs with it.
+            out.append(src, open, close - open + 1);
         }
+        i = close + 1;
     }
     return out;
 }

@@ -1,6 +1,12 @@
 // The Windows registry. Each function stands for one Win32 call and answers
 // its Win32 error code (0 on success).
 //
+// A handle sees its key as it is now, whoever changed it; once the key is
+// deleted the handle answers 1018 (ERROR_KEY_DELETED). Reading needs the right
+// in the handle's access mask (KEY_QUERY_VALUE for values, KEY_ENUMERATE_SUB_KEYS
+// for subkeys; KEY_READ has both), writing needs KEY_SET_VALUE: else 5. (The
+// hosted backend's two departures from this are in platform/README.md.)
+//
 // String data (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) travels as wchar_t units
 // of this platform: byte counts are units * sizeof(wchar_t), which is 2 on
 // Windows and 4 on Linux.
@@ -38,7 +44,10 @@ long regEnumValue(RegHandle key, std::uint32_t index, wchar_t* name, std::uint32
 long regQueryValue(RegHandle key, const std::wstring& valueName, std::uint32_t* type, void* data,
                    std::uint32_t* byteSize);
 
-// RegSetValueExW(key, valueName, 0, type, data, byteSize).
+// RegSetValueExW(key, valueName, 0, type, data, byteSize). As Windows does, string
+// data whose size leaves out its terminator is stored with it when the unit
+// after the data is NUL (that unit is read: unterminated text needs one more
+// readable unit).
 long regSetValue(RegHandle key, const std::wstring& valueName, std::uint32_t type, const void* data,
                  std::uint32_t byteSize);
 

@@ -17,13 +17,16 @@ using hosted::RegNode;
 
 constexpr long kErrorKeyDeleted = 1018;
 constexpr std::uint32_t kWriteBits = 0x0002 | 0x0004 | 0x00010000;  // set value, create subkey, delete
+constexpr std::uint32_t kQueryValueRight = 0x0001;                   // KEY_QUERY_VALUE
+constexpr std::uint32_t kSetValueRight = 0x0002;                     // KEY_SET_VALUE
+constexpr std::uint32_t kEnumerateSubKeysRight = 0x0008;             // KEY_ENUMERATE_SUB_KEYS
 
 struct OpenKey {
     HiveId hive;
     std::wstring path;  // below the hive root
     std::uint32_t access;
-    std::shared_ptr<const Hive> snapshot;  // the hive as of the open or the last write through the handle
-    const RegNode* node = nullptr;         // the key in that snapshot
+    std::shared_ptr<const Hive> snapshot;  // the hive as last seen through the handle
+    const RegNode* node = nullptr;         // the key in that snapshot; null once it is deleted
 };
 
 std::mutex g_handlesMutex;
@@ -77,18 +80,42 @@ struct KeyView {
     const RegNode* node = nullptr;
 };
 
-long viewOf(RegHandle key, KeyView* view) {
+// A handle sees its key as it is now, as on Windows: every change made in
+// this process, through any handle, at once (and a deleted key answers 1018);
+// a change by another process as soon as this process reads that hive again,
+// which every open does. So reads through a handle cost no file check: the
+// handle follows its key's path in the hive this process saw last, and keeps
+// the node it found while that hive stays the same. A read needs its right in
+// the handle's access mask (KEY_QUERY_VALUE, KEY_ENUMERATE_SUB_KEYS).
+long viewOf(RegHandle key, std::uint32_t right, KeyView* view) {
+    long error = 0;
     if (key == kHkeyLocalMachine || key == kHkeyCurrentUser) {
-        long error = 0;
         view->snapshot = hosted::readHive(key == kHkeyLocalMachine ? HiveId::LocalMachine : HiveId::CurrentUser, &error);
         if (!view->snapshot) return error;
         view->node = view->snapshot->root.get();
         return kErrorSuccess;
     }
+    HiveId hive;
+    std::wstring path;
+    {
+        std::lock_guard lock(g_handlesMutex);
+        auto it = g_handles.find(key);
+        if (it == g_handles.end()) return kErrorInvalidHandle;
+        if (!(it->second.access & right)) return kErrorAccessDenied;
+        hive = it->second.hive;
+        path = it->second.path;
+    }
+    auto current = hosted::lastSeenHive(hive);
+    if (!current) current = hosted::readHive(hive, &error);
+    if (!current) return error;
     std::lock_guard lock(g_handlesMutex);
     auto it = g_handles.find(key);
     if (it == g_handles.end()) return kErrorInvalidHandle;
-    view->snapshot = it->second.snapshot;
+    if (it->second.snapshot != current) {
+        it->second.node = current->find(path);
+        it->second.snapshot = current;
+    }
+    view->snapshot = current;
     view->node = it->second.node;
     return view->node ? kErrorSuccess : kErrorKeyDeleted;
 }
@@ -185,7 +212,7 @@ long regCloseKey(RegHandle key) {
 
 long regEnumKey(RegHandle key, std::uint32_t index, wchar_t* name, std::uint32_t* nameUnits) {
     KeyView view;
-    if (long error = viewOf(key, &view); error != kErrorSuccess) return error;
+    if (long error = viewOf(key, kEnumerateSubKeysRight, &view); error != kErrorSuccess) return error;
     const RegNode* node = view.node;
     if (index >= node->children.size()) return kErrorNoMoreItems;
     return copyName(node->children[index]->name, name, nameUnits);
@@ -194,7 +221,7 @@ long regEnumKey(RegHandle key, std::uint32_t index, wchar_t* name, std::uint32_t
 long regEnumValue(RegHandle key, std::uint32_t index, wchar_t* name, std::uint32_t* nameUnits,
                   std::uint32_t* type, void* data, std::uint32_t* byteSize) {
     KeyView view;
-    if (long error = viewOf(key, &view); error != kErrorSuccess) return error;
+    if (long error = viewOf(key, kQueryValueRight, &view); error != kErrorSuccess) return error;
     const RegNode* node = view.node;
     if (index >= node->values.size()) return kErrorNoMoreItems;
     const auto& v = node->values[index];
@@ -206,7 +233,7 @@ long regEnumValue(RegHandle key, std::uint32_t index, wchar_t* name, std::uint32
 long regQueryValue(RegHandle key, const std::wstring& valueName, std::uint32_t* type, void* data,
                    std::uint32_t* byteSize) {
     KeyView view;
-    if (long error = viewOf(key, &view); error != kErrorSuccess) return error;
+    if (long error = viewOf(key, kQueryValueRight, &view); error != kErrorSuccess) return error;
     const RegNode* node = view.node;
     const hosted::RegValue* v = node->value(valueName);
     if (!v) return kErrorFileNotFound;
@@ -222,7 +249,7 @@ long changeKey(RegHandle key, bool needsSetValueRight, const std::function<long(
     std::wstring path;
     OpenKey open;
     if (!resolve(key, &hive, &path, &open)) return kErrorInvalidHandle;
-    if (needsSetValueRight && !(open.access & 0x0002)) return kErrorAccessDenied;
+    if (needsSetValueRight && !(open.access & kSetValueRight)) return kErrorAccessDenied;
     if (writeRefused(hive)) return kErrorAccessDenied;
     std::shared_ptr<const Hive> updated;
     long result = hosted::modifyHive(
@@ -270,6 +297,18 @@ long deleteKey(RegHandle root, const std::wstring& subKey, bool tree) {
 long regSetValue(RegHandle key, const std::wstring& valueName, std::uint32_t type, const void* data,
                  std::uint32_t byteSize) {
     if (!data && byteSize) return kErrorInvalidParameter;
+    if (isStringType(type) && byteSize >= sizeof(wchar_t)) {
+        // RegSetValueExW counts a terminator that the size left out when it
+        // follows the text in memory (it reads the unit after the data).
+        const auto* raw = static_cast<const std::uint8_t*>(data);
+        const size_t units = byteSize / sizeof(wchar_t);
+        wchar_t last = 0, next = 0;
+        std::memcpy(&last, raw + (units - 1) * sizeof(wchar_t), sizeof(wchar_t));
+        if (last != 0) {
+            std::memcpy(&next, raw + units * sizeof(wchar_t), sizeof(wchar_t));
+            if (next == 0) byteSize += sizeof(wchar_t);
+        }
+    }
     auto bytes = fromInterface(type, data, byteSize);
     return changeKey(key, true, [&](RegNode& node) {
         node.setValue(hosted::RegValue{valueName, type, bytes});

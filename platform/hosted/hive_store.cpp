@@ -142,6 +142,12 @@ std::shared_ptr<const Hive> readHive(HiveId id, long* error) {
     return cache.hive;
 }
 
+std::shared_ptr<const Hive> lastSeenHive(HiveId id) {
+    Cache& base = g_caches[static_cast<int>(id)];
+    std::lock_guard lock(base.mutex);
+    return cacheFor(id).hive;
+}
+
 long modifyHive(HiveId id, const std::function<long(Hive&)>& change, std::shared_ptr<const Hive>* updated) {
     const std::string file = fileOf(id);
     Cache& base = g_caches[static_cast<int>(id)];

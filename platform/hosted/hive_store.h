@@ -21,6 +21,11 @@ enum class HiveId { LocalMachine = 0, CurrentUser = 1 };
 // The current hive, or null with *error set (1015 for a damaged file).
 std::shared_ptr<const Hive> readHive(HiveId id, long* error);
 
+// The hive as this process last read or wrote it, without looking at the file
+// (null before the first read of the current machine). Cheap: for open
+// handles, which see this process's own changes at once.
+std::shared_ptr<const Hive> lastSeenHive(HiveId id);
+
 // Runs change on the current hive under the lock and, when it answers 0,
 // writes the result. Answers the change's code, or 1015 when the file is damaged
 // or cannot be written. *updated receives the hive as written.

@@ -1,26 +1,63 @@
 // The platform contract suite on the hosted backend: every test process runs
 // on a fresh temporary machine.
-#include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 
+#include "platform/hosted/utf.h"
+#include "tests/platform/contract_support.h"
 #include "tests/support/fixture_machine.h"
 
 namespace {
+
+FixtureMachine* g_machine = nullptr;
+
+const std::wstring kScratch = L"C:\\Users\\User\\AppData\\Local\\Temp\\TalvoranContract";
 
 class HostedMachineEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         machine_ = std::make_unique<FixtureMachine>();
         machine_->installSystemTools();
+        machine_->folder(platform::hosted::narrow(kScratch));
+        g_machine = machine_.get();
     }
-    void TearDown() override { machine_.reset(); }
+    void TearDown() override {
+        g_machine = nullptr;
+        machine_.reset();
+    }
 
 private:
     std::unique_ptr<FixtureMachine> machine_;
 };
 
+std::string utf8(const std::wstring& w) { return platform::hosted::narrow(w); }
+
 }  // namespace
+
+namespace contract {
+
+bool runningOnWine() { return false; }
+
+std::wstring scratchKey() { return L"Software\\TalvoranContract"; }
+
+std::wstring scratchFolder() { return kScratch; }
+
+void createFile(const std::wstring& windowsPath, const std::string& content) {
+    g_machine->file(utf8(windowsPath), content);
+}
+
+void createFolder(const std::wstring& windowsPath) { g_machine->folder(utf8(windowsPath)); }
+
+void setReadOnly(const std::wstring& windowsPath, bool readOnly) {
+    namespace fs = std::filesystem;
+    const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(g_machine->host(utf8(windowsPath)), write,
+                    readOnly ? fs::perm_options::remove : fs::perm_options::add);
+}
+
+}  // namespace contract
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -53,7 +53,7 @@ void expectSolid(const IconImage& image, int size, std::uint32_t colour) {
 }  // namespace
 
 TEST(IconsContract, IcoFileGivesTheEntryNearestEachSize) {
-    const auto path = contractTempFile("sizes.ico", icoFile({{solid(16, kRed), Encoding::Dib32},
+    const auto path = contract::scratchFile("sizes.ico", icoFile({{solid(16, kRed), Encoding::Dib32},
                                                              {solid(32, kGreen), Encoding::Dib8},
                                                              {quadrants(64, kRed, kGreen, kBlue, kClear), Encoding::Png}}));
     expectQuadrants(shellDefExtractIcon(path, 0, 64), 64, kRed, kGreen, kBlue, kClear);
@@ -84,7 +84,7 @@ TEST(IconsContract, EveryStorageOfAnIconImageDrawsAlike) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Image image{quadrants(32, c.colours[0], c.colours[1], c.colours[2], c.colours[3]), c.encoding};
-        const auto path = contractTempFile(std::string(c.name) + ".ico", icoFile({image}));
+        const auto path = contract::scratchFile(std::string(c.name) + ".ico", icoFile({image}));
         expectQuadrants(extractIconEx(path, 0, IconSize::Large), 32, c.drawn[0], c.drawn[1], c.drawn[2], c.drawn[3]);
     }
 }
@@ -97,7 +97,7 @@ TEST(IconsContract, ExecutableIconsByPositionAndByResourceId) {
     };
     for (bool pe32Plus : {true, false}) {
         SCOPED_TRACE(pe32Plus ? "PE32+" : "PE32");
-        const auto path = contractTempFile(pe32Plus ? "icons64.exe" : "icons32.exe", peFile(groups, pe32Plus));
+        const auto path = contract::scratchFile(pe32Plus ? "icons64.exe" : "icons32.exe", peFile(groups, pe32Plus));
         expectSolid(extractIconEx(path, 0, IconSize::Large), 32, kRed);  // named groups come first
         expectSolid(extractIconEx(path, 1, IconSize::Large), 32, kGreen);
         expectSolid(extractIconEx(path, -101, IconSize::Large), 32, kGreen);
@@ -110,12 +110,12 @@ TEST(IconsContract, ExecutableIconsByPositionAndByResourceId) {
 }
 
 TEST(IconsContract, LargeSizeScalesTheNearestEntry) {
-    const auto path = contractTempFile("scaled.exe", peFile({{1, "", {{quadrants(32, kRed, kGreen, kBlue, kWhite), Encoding::Dib32}}}}));
+    const auto path = contract::scratchFile("scaled.exe", peFile({{1, "", {{quadrants(32, kRed, kGreen, kBlue, kWhite), Encoding::Dib32}}}}));
     expectQuadrants(shellDefExtractIcon(path, 0, 64), 64, kRed, kGreen, kBlue, kWhite);
 }
 
 TEST(IconsContract, InvisibleIconIsDrawnFullyTransparent) {
-    const auto path = contractTempFile("invisible.ico", icoFile({{solid(32, kClear), Encoding::Dib32}}));
+    const auto path = contract::scratchFile("invisible.ico", icoFile({{solid(32, kClear), Encoding::Dib32}}));
     const IconImage image = extractIconEx(path, 0, IconSize::Large);
     ASSERT_FALSE(image.isNull());
     for (std::uint32_t px : image.argb) ASSERT_EQ(px >> 24, 0u);
@@ -124,12 +124,12 @@ TEST(IconsContract, InvisibleIconIsDrawnFullyTransparent) {
 TEST(IconsContract, FilesWithoutIconsGiveNullImages) {
     const std::string ico = icoFile({{solid(32, kRed), Encoding::Dib32}});
     const std::vector<std::wstring> paths = {
-        contractTempFile("noicons.exe", peFile({})),
-        contractTempFile("picture.png", pngFile(solid(32, kRed))),
-        contractTempFile("text.txt", "just text"),
-        contractTempFile("empty.ico", ""),
-        contractTempFile("header-only.ico", ico.substr(0, 22)),
-        contractTempFile("missing-folder.ico", "").substr(0, 3) + L"talvoran-no-such-folder\\x.ico",
+        contract::scratchFile("noicons.exe", peFile({})),
+        contract::scratchFile("picture.png", pngFile(solid(32, kRed))),
+        contract::scratchFile("text.txt", "just text"),
+        contract::scratchFile("empty.ico", ""),
+        contract::scratchFile("header-only.ico", ico.substr(0, 22)),
+        contract::scratchFile("missing-folder.ico", "").substr(0, 3) + L"talvoran-no-such-folder\\x.ico",
     };
     for (const auto& path : paths) {
         SCOPED_TRACE(std::string(path.begin(), path.end()));
@@ -141,9 +141,9 @@ TEST(IconsContract, FilesWithoutIconsGiveNullImages) {
 
 TEST(IconsContract, TruncatedExecutableGivesNullImages) {
     // Wine 8 reads past the end of a truncated executable and crashes; Windows refuses the file.
-    if (runningUnderWine()) GTEST_SKIP() << "Wine crashes on truncated executables";
+    if (contract::runningOnWine()) GTEST_SKIP() << "Wine crashes on truncated executables";
     const std::string exe = peFile({{1, "", {{solid(32, kRed), Encoding::Png}}}});
-    const auto path = contractTempFile("half.exe", exe.substr(0, exe.size() / 2));
+    const auto path = contract::scratchFile("half.exe", exe.substr(0, exe.size() / 2));
     EXPECT_TRUE(shellDefExtractIcon(path, 0, 64).isNull());
     EXPECT_TRUE(extractIconEx(path, 0, IconSize::Large).isNull());
     EXPECT_TRUE(extractIconEx(path, 0, IconSize::Small).isNull());

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "tests/platform/contract_support.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
 #include "platform/types.h"
@@ -67,6 +68,7 @@ TEST_F(PathsContract, LinksResolveToTheirTargetAndGoAlone) {
     ASSERT_EQ(writeFileBytes(base_ + L"\\target\\keep.txt", "keep"), kErrorSuccess);
     ASSERT_EQ(createDirectory(base_ + L"\\doomed"), kErrorSuccess);
     if (!makeLink(base_ + L"\\doomed\\link", base_ + L"\\target")) GTEST_SKIP() << "links cannot be created here";
+    CONTRACT_SKIP_ON_WINE("Wine creates the link but cannot examine it afterwards");
 
     std::uint32_t attrs = 0;
     ASSERT_EQ(queryFileAttributes(base_ + L"\\doomed\\link", &attrs), kErrorSuccess);

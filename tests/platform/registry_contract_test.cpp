@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "tests/platform/contract_support.h"
 
 using namespace platform;
 
 namespace {
 
-const std::wstring kBase = L"Software\\TalvoranContract";
+const std::wstring kBase = contract::scratchKey();
 
 class RegistryContract : public ::testing::Test {
 protected:
@@ -102,11 +103,26 @@ TEST_F(RegistryContract, EveryValueTypeKeepsItsBytes) {
 }
 
 TEST_F(RegistryContract, StringStoredWithoutTerminator) {
-    const std::wstring text = L"abc";
+    // Only the counted units are stored when the memory after them is no NUL.
+    const std::wstring text = L"abcd";
     ASSERT_EQ(regSetValue(key_, L"Raw", kRegSz, text.data(), 3 * sizeof(wchar_t)), kErrorSuccess);
     std::uint32_t type = 0, bytes = 0;
     ASSERT_EQ(regQueryValue(key_, L"Raw", &type, nullptr, &bytes), kErrorSuccess);
     EXPECT_EQ(bytes, 3 * sizeof(wchar_t));
+}
+
+TEST_F(RegistryContract, UncountedTerminatorIsAddedWhenItFollows) {
+    // RegSetValueExW counts a terminator that the caller left out of the size
+    // when it follows the text in memory.
+    const std::wstring text = L"abc";
+    ASSERT_EQ(regSetValue(key_, L"Raw", kRegSz, text.c_str(), 3 * sizeof(wchar_t)), kErrorSuccess);
+    std::uint32_t type = 0, bytes = 0;
+    ASSERT_EQ(regQueryValue(key_, L"Raw", &type, nullptr, &bytes), kErrorSuccess);
+    EXPECT_EQ(bytes, 4 * sizeof(wchar_t));
+    const std::uint8_t binary[] = {'a', 'b', 0, 0};
+    ASSERT_EQ(regSetValue(key_, L"Bin", kRegBinary, binary, 2), kErrorSuccess);
+    ASSERT_EQ(regQueryValue(key_, L"Bin", &type, nullptr, &bytes), kErrorSuccess);
+    EXPECT_EQ(bytes, 2u);
 }
 
 TEST_F(RegistryContract, MissingKeysAndValues) {
@@ -180,4 +196,132 @@ TEST_F(RegistryContract, ReadOnlyHandleCannotWrite) {
     const std::wstring text = L"x";
     EXPECT_EQ(regSetValue(readOnly, L"V", kRegSz, text.c_str(), 2 * sizeof(wchar_t)), kErrorAccessDenied);
     regCloseKey(readOnly);
+}
+
+TEST_F(RegistryContract, WriteOnlyHandleCannotRead) {
+    setString(L"V", L"x");
+    RegHandle writeOnly = 0;
+    ASSERT_EQ(regOpenKey(kHkeyCurrentUser, kBase + L"\\Key", kKeyWrite, &writeOnly), kErrorSuccess);
+    std::uint32_t type = 0, bytes = 0;
+    EXPECT_EQ(regQueryValue(writeOnly, L"V", &type, nullptr, &bytes), kErrorAccessDenied);
+    wchar_t name[32];
+    std::uint32_t units = 32;
+    EXPECT_EQ(regEnumValue(writeOnly, 0, name, &units, &type, nullptr, nullptr), kErrorAccessDenied);
+    units = 32;
+    EXPECT_EQ(regEnumKey(writeOnly, 0, name, &units), kErrorAccessDenied);
+    const std::wstring text = L"y";
+    EXPECT_EQ(regSetValue(writeOnly, L"V", kRegSz, text.c_str(), 2 * sizeof(wchar_t)), kErrorSuccess);
+    regCloseKey(writeOnly);
+}
+
+TEST_F(RegistryContract, SmallBuffersGiveMoreData) {
+    const std::uint32_t dword = 7;
+    ASSERT_EQ(regSetValue(key_, L"LongValueName", kRegDword, &dword, sizeof dword), kErrorSuccess);
+    std::uint32_t type = 0, bytes = 2;
+    std::uint8_t small[2] = {};
+    EXPECT_EQ(regQueryValue(key_, L"LongValueName", &type, small, &bytes), kErrorMoreData);
+    EXPECT_EQ(bytes, 4u);
+
+    wchar_t name[13];  // the name's 13 units leave no room for the NUL
+    std::uint32_t units = 13;
+    EXPECT_EQ(regEnumValue(key_, 0, name, &units, &type, nullptr, nullptr), kErrorMoreData);
+    wchar_t fits[14];
+    units = 14;
+    ASSERT_EQ(regEnumValue(key_, 0, fits, &units, &type, nullptr, nullptr), kErrorSuccess);
+    EXPECT_EQ(units, 13u);
+    EXPECT_EQ(std::wstring(fits), L"LongValueName");
+}
+
+TEST_F(RegistryContract, SettingAValueAgainReplacesItAndKeepsItsName) {
+    setString(L"Version", L"1.0");
+    const std::uint32_t dword = 2;
+    ASSERT_EQ(regSetValue(key_, L"VERSION", kRegDword, &dword, sizeof dword), kErrorSuccess);
+    wchar_t name[32];
+    std::uint32_t units = 32, type = 0;
+    ASSERT_EQ(regEnumValue(key_, 0, name, &units, &type, nullptr, nullptr), kErrorSuccess);
+    EXPECT_EQ(std::wstring(name, units), L"Version");
+    EXPECT_EQ(type, kRegDword);
+    units = 32;
+    EXPECT_EQ(regEnumValue(key_, 1, name, &units, &type, nullptr, nullptr), kErrorNoMoreItems);
+}
+
+TEST_F(RegistryContract, ValuesEnumerateInTheOrderTheyWereMade) {
+    CONTRACT_SKIP_ON_WINE("its registry keeps a key's values sorted by name");
+    for (const wchar_t* name : {L"Zeta", L"alpha", L"Mid"}) setString(name, L"x");
+    std::vector<std::wstring> names;
+    wchar_t name[32];
+    for (std::uint32_t i = 0;; ++i) {
+        std::uint32_t units = 32, type = 0;
+        if (regEnumValue(key_, i, name, &units, &type, nullptr, nullptr) != kErrorSuccess) break;
+        names.emplace_back(name, units);
+    }
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Zeta", L"alpha", L"Mid"}));
+}
+
+TEST_F(RegistryContract, CreateKeyOpensAnExistingKey) {
+    setString(L"Kept", L"yes");
+    RegHandle again = 0;
+    ASSERT_EQ(regCreateKey(kHkeyCurrentUser, kBase + L"\\Key", kKeyRead, &again), kErrorSuccess);
+    std::uint32_t type = 0, bytes = 0;
+    EXPECT_EQ(regQueryValue(again, L"Kept", &type, nullptr, &bytes), kErrorSuccess);
+    regCloseKey(again);
+}
+
+TEST_F(RegistryContract, OpenWithEmptySubkeyOpensTheSameKey) {
+    setString(L"Here", L"yes");
+    RegHandle same = 0;
+    ASSERT_EQ(regOpenKey(key_, L"", kKeyRead, &same), kErrorSuccess);
+    std::uint32_t type = 0, bytes = 0;
+    EXPECT_EQ(regQueryValue(same, L"Here", &type, nullptr, &bytes), kErrorSuccess);
+    regCloseKey(same);
+}
+
+TEST_F(RegistryContract, OpenHandlesSeeChangesMadeThroughOthers) {
+    RegHandle reader = 0;
+    ASSERT_EQ(regOpenKey(kHkeyCurrentUser, kBase + L"\\Key", kKeyRead, &reader), kErrorSuccess);
+    setString(L"Later", L"value");
+    RegHandle child = 0;
+    ASSERT_EQ(regCreateKey(key_, L"Sub", kKeyAllAccess, &child), kErrorSuccess);
+    regCloseKey(child);
+    std::uint32_t type = 0, bytes = 0;
+    EXPECT_EQ(regQueryValue(reader, L"Later", &type, nullptr, &bytes), kErrorSuccess);
+    EXPECT_EQ(subkeys(reader), std::vector<std::wstring>{L"Sub"});
+    regCloseKey(reader);
+}
+
+TEST_F(RegistryContract, HandleOfADeletedKeyAnswersKeyDeleted) {
+    RegHandle doomed = 0;
+    ASSERT_EQ(regCreateKey(key_, L"Doomed", kKeyAllAccess, &doomed), kErrorSuccess);
+    ASSERT_EQ(regDeleteTree(key_, L"Doomed"), kErrorSuccess);
+    std::uint32_t type = 0, bytes = 0;
+    EXPECT_EQ(regQueryValue(doomed, L"x", &type, nullptr, &bytes), 1018);
+    const std::wstring text = L"x";
+    EXPECT_EQ(regSetValue(doomed, L"x", kRegSz, text.c_str(), 2 * sizeof(wchar_t)), 1018);
+    regCloseKey(doomed);
+}
+
+TEST_F(RegistryContract, DeletionsRefuseAnEmptySubkey) {
+    setString(L"Survives", L"yes");
+    EXPECT_EQ(regDeleteTree(key_, L""), kErrorInvalidParameter);
+    EXPECT_EQ(regDeleteTree(key_, L"\\"), kErrorInvalidParameter);
+    EXPECT_EQ(regDeleteKey(key_, L""), kErrorInvalidParameter);
+    std::uint32_t type = 0, bytes = 0;
+    EXPECT_EQ(regQueryValue(key_, L"Survives", &type, nullptr, &bytes), kErrorSuccess);
+}
+
+TEST_F(RegistryContract, RelativeDeletionsAndDeleteValueOfMissingName) {
+    RegHandle child = 0;
+    ASSERT_EQ(regCreateKey(key_, L"Rel\\Deep", kKeyAllAccess, &child), kErrorSuccess);
+    regCloseKey(child);
+    EXPECT_EQ(regDeleteTree(key_, L"Rel"), kErrorSuccess);
+    EXPECT_EQ(subkeys(key_), std::vector<std::wstring>{});
+    EXPECT_EQ(regDeleteValue(key_, L"NoSuchValue"), kErrorFileNotFound);
+}
+
+TEST_F(RegistryContract, ClosingTwiceGivesInvalidHandle) {
+    RegHandle once = 0;
+    ASSERT_EQ(regOpenKey(kHkeyCurrentUser, kBase, kKeyRead, &once), kErrorSuccess);
+    EXPECT_EQ(regCloseKey(once), kErrorSuccess);
+    EXPECT_EQ(regCloseKey(once), kErrorInvalidHandle);
+    EXPECT_EQ(regCloseKey(kHkeyCurrentUser), kErrorSuccess);
 }

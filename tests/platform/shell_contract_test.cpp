@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/contract_support.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "platform/process_handles.h"
@@ -66,7 +67,10 @@ TEST(ShellContract, ElevatedStartMayChangeTheMachineWideHive) {
 TEST(ShellContract, MissingProgramIsNotFoundAndStartsNothing) {
     ProcessHandle process = 123;
     long r = shellExecute(L"open", systemDirectory() + L"\\talvoran-no-such-program.exe", L"", L"", kSwHide, &process);
-    EXPECT_EQ(r, kErrorFileNotFound);
+    if (contract::runningOnWine())
+        EXPECT_NE(r, kErrorSuccess) << "Wine answers a missing program with another error than Windows";
+    else
+        EXPECT_EQ(r, kErrorFileNotFound);
     EXPECT_EQ(process, 0);
 }
 

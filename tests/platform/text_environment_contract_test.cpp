@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/types.h"
+#include "tests/platform/contract_support.h"
 
 using namespace platform;
 
@@ -45,11 +47,74 @@ TEST(EnvironmentContract, ExpandsDefinedNamesAndKeepsOthers) {
     EXPECT_EQ(expandEnvironmentStrings(L"").value_or(L"?"), L"");
 }
 
+TEST(TextContract, EmptyTextAndSmallBuffers) {
+    EXPECT_EQ(multiByteToWideChar("", nullptr, 0), 1);
+    EXPECT_EQ(wideCharToMultiByte(L"", nullptr, 0), 1);
+    wchar_t wide[3];
+    EXPECT_EQ(multiByteToWideChar("abc", wide, 3), 0);
+    EXPECT_EQ(multiByteToWideChar("ab", wide, 3), 3);
+    EXPECT_EQ(std::wstring(wide), L"ab");
+    char narrow[3];
+    EXPECT_EQ(wideCharToMultiByte(L"\u00E9", narrow, 2), 0);
+    EXPECT_EQ(wideCharToMultiByte(L"\u00E9", narrow, 3), 3);
+}
+
+TEST(TextContract, UnitCountsFollowTheWidthOfWchar) {
+    // U+1F600 is two UTF-16 units where wchar_t is 16 bits, one unit where it is 32.
+    const int expected = sizeof(wchar_t) == 2 ? 3 : 2;
+    EXPECT_EQ(multiByteToWideChar("\xF0\x9F\x98\x80", nullptr, 0), expected);
+    // Noncharacters are still Unicode scalar values.
+    EXPECT_EQ(multiByteToWideChar("\xEF\xBF\xBF", nullptr, 0), 2);
+}
+
+TEST(TextContract, MoreInvalidInput) {
+    for (const char* bad : {"\xE0\x80\xAF", "\xF4\x90\x80\x80", "\x80", "\xF8\x88\x80\x80\x80"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(multiByteToWideChar(bad, nullptr, 0), 0);
+    }
+    if constexpr (sizeof(wchar_t) == 2) {
+        const wchar_t reversed[] = {static_cast<wchar_t>(0xDC00), static_cast<wchar_t>(0xD800), 0};
+        EXPECT_EQ(wideCharToMultiByte(reversed, nullptr, 0), 0);
+    }
+    const wchar_t lowAlone[] = {L'x', static_cast<wchar_t>(0xDC00), 0};
+    EXPECT_EQ(wideCharToMultiByte(lowAlone, nullptr, 0), 0);
+}
+
+TEST(EnvironmentContract, PercentSignsAroundReferences) {
+    const std::wstring windows = windowsDirectory();
+    EXPECT_EQ(expandEnvironmentStrings(L"%SystemRoot%;%SYSTEMROOT%").value_or(L""), windows + L";" + windows);
+    EXPECT_EQ(expandEnvironmentStrings(L"%SystemRoot").value_or(L""), L"%SystemRoot");
+    // An undefined reference is kept whole: its closing percent sign opens nothing.
+    EXPECT_EQ(expandEnvironmentStrings(L"%TalvoranUndefined%SystemRoot%").value_or(L""),
+              L"%TalvoranUndefined%SystemRoot%");
+    EXPECT_EQ(expandEnvironmentStrings(L"%TalvoranUndefined%%SystemRoot%").value_or(L""),
+              L"%TalvoranUndefined%" + windows);
+    EXPECT_EQ(expandEnvironmentStrings(L"50%%SystemRoot%").value_or(L""), L"50%%SystemRoot%");
+    EXPECT_EQ(expandEnvironmentStrings(L"%%").value_or(L""), L"%%");
+    EXPECT_EQ(expandEnvironmentStrings(L"%").value_or(L""), L"%");
+}
+
+TEST(EnvironmentContract, StandardFoldersExist) {
+    for (const wchar_t* name : {L"%ProgramFiles%", L"%ProgramData%", L"%APPDATA%", L"%LOCALAPPDATA%",
+                                L"%USERPROFILE%", L"%TEMP%", L"%PUBLIC%", L"%CommonProgramFiles%"}) {
+        std::wstring folder = expandEnvironmentStrings(name).value_or(L"");
+        SCOPED_TRACE(std::string(folder.begin(), folder.end()));
+        ASSERT_NE(folder, name);
+        EXPECT_NE(getFileAttributes(folder) & kFileAttributeDirectory, 0u);
+    }
+    const std::wstring windows = windowsDirectory();
+    EXPECT_EQ(expandEnvironmentStrings(L"%SystemDrive%").value_or(L""), windows.substr(0, 2));
+    EXPECT_EQ(expandEnvironmentStrings(L"%windir%").value_or(L""), windows);
+}
+
 TEST(EnvironmentContract, SystemFoldersExistAndNest) {
     const std::wstring windows = windowsDirectory();
     const std::wstring system = systemDirectory();
     ASSERT_GT(system.size(), windows.size());
     EXPECT_EQ(system.compare(0, windows.size(), windows), 0);
+    std::wstring leaf = system.substr(windows.size());
+    for (auto& c : leaf) c = static_cast<wchar_t>(std::towlower(c));
+    EXPECT_EQ(leaf, L"\\system32");
     EXPECT_NE(getFileAttributes(system) & kFileAttributeDirectory, 0u);
     EXPECT_NE(getFileAttributes(windows) & kFileAttributeDirectory, 0u);
 }

@@ -1,0 +1,80 @@
+// The platform contract suite on the Windows backend (built with MinGW-w64 and
+// run under Wine in CI): the machine is the real one, so the cases keep to
+// their own registry key and to a scratch folder under the user's TEMP, both
+// named with the process id, so that test processes run side by side.
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/platform/contract_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_scratch;
+
+class ScratchFolderEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        g_scratch = fs::temp_directory_path() / ("TalvoranContract." + std::to_string(GetCurrentProcessId()));
+        fs::remove_all(g_scratch);
+        fs::create_directories(g_scratch);
+    }
+    void TearDown() override {
+        RegDeleteTreeW(HKEY_CURRENT_USER, contract::scratchKey().c_str());
+        // Read-only files refuse deletion on Windows: clear the bit first.
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(g_scratch, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+        fs::remove_all(g_scratch, ec);
+    }
+};
+
+}  // namespace
+
+namespace contract {
+
+bool runningOnWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+std::wstring scratchKey() {
+    return L"Software\\TalvoranContract." + std::to_wstring(GetCurrentProcessId());
+}
+
+std::wstring scratchFolder() { return g_scratch.wstring(); }
+
+void createFile(const std::wstring& windowsPath, const std::string& content) {
+    fs::path p(windowsPath);
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+}
+
+void createFolder(const std::wstring& windowsPath) { fs::create_directories(fs::path(windowsPath)); }
+
+void setReadOnly(const std::wstring& windowsPath, bool readOnly) {
+    DWORD attrs = GetFileAttributesW(windowsPath.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES) return;
+    attrs = readOnly ? (attrs | FILE_ATTRIBUTE_READONLY) : (attrs & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    SetFileAttributesW(windowsPath.c_str(), attrs);
+}
+
+}  // namespace contract
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new ScratchFolderEnvironment);
+    if (contract::runningOnWine()) {
+        using WineGetVersion = const char* (*)();
+        auto version = reinterpret_cast<WineGetVersion>(
+            reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
+        std::printf("Windows backend under Wine %s\n", version ? version() : "?");
+    }
+    return RUN_ALL_TESTS();
+}
