@@ -37,6 +37,10 @@ long createDirectory(const std::wstring& path);
 // CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, ...) and WriteFile.
 long writeFileBytes(const std::wstring& path, const std::string& bytes);
 
+// CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+// OPEN_EXISTING, ...) and ReadFile: at most maxBytes bytes from the start of the file.
+long readFileBytes(const std::wstring& path, std::uint64_t maxBytes, std::string* bytes);
+
 // CreateSymbolicLinkW(link, target, SYMBOLIC_LINK_FLAG_DIRECTORY when directory
 // | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE).
 long createSymbolicLink(const std::wstring& link, const std::wstring& target, bool directory);

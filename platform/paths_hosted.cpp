@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 
@@ -144,6 +145,26 @@ long writeFileBytes(const std::wstring& path, const std::string& bytes) {
     if (!out) return kErrorAccessDenied;
     out << bytes;
     return out ? kErrorSuccess : kErrorAccessDenied;
+}
+
+long readFileBytes(const std::wstring& path, std::uint64_t maxBytes, std::string* bytes) {
+    auto host = hosted::hostPath(path);
+    if (!host) return kErrorPathNotFound;
+    // Reads follow links like Windows does, but never to a file outside the machine.
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(*host, ec);
+    if (ec || !hosted::windowsPath(resolved)) return kErrorFileNotFound;
+    if (fs::is_directory(resolved, ec)) return kErrorAccessDenied;
+    std::ifstream in(resolved, std::ios::binary);
+    if (!in) return fs::exists(resolved, ec) ? kErrorAccessDenied : kErrorFileNotFound;
+    bytes->clear();
+    char buffer[65536];
+    while (bytes->size() < maxBytes && in) {
+        const std::uint64_t want = std::min<std::uint64_t>(sizeof buffer, maxBytes - bytes->size());
+        in.read(buffer, static_cast<std::streamsize>(want));
+        bytes->append(buffer, static_cast<size_t>(in.gcount()));
+    }
+    return kErrorSuccess;
 }
 
 long createSymbolicLink(const std::wstring& link, const std::wstring& target, bool /*directory*/) {

@@ -1,5 +1,7 @@
 #include "platform/paths.h"
 
+#include <algorithm>
+
 #include <windows.h>
 
 #include <vector>
@@ -137,6 +139,27 @@ long writeFileBytes(const std::wstring& path, const std::string& bytes) {
     DWORD written = 0;
     BOOL ok = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     long error = ok ? ERROR_SUCCESS : static_cast<long>(GetLastError());
+    CloseHandle(file);
+    return error;
+}
+
+long readFileBytes(const std::wstring& path, std::uint64_t maxBytes, std::string* bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return static_cast<long>(GetLastError());
+    bytes->clear();
+    char buffer[65536];
+    long error = ERROR_SUCCESS;
+    while (bytes->size() < maxBytes) {
+        const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(sizeof buffer, maxBytes - bytes->size()));
+        DWORD got = 0;
+        if (!ReadFile(file, buffer, want, &got, nullptr)) {
+            error = static_cast<long>(GetLastError());
+            break;
+        }
+        if (got == 0) break;
+        bytes->append(buffer, got);
+    }
     CloseHandle(file);
     return error;
 }

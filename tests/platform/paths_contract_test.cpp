@@ -102,3 +102,14 @@ TEST_F(PathsContract, PermanentRemovalOfFoldersFilesAndMissingPaths) {
     EXPECT_FALSE(exists(base_ + L"\\single.txt"));
     EXPECT_TRUE(isNotFound(removePermanently(base_ + L"\\tree")));
 }
+
+TEST_F(PathsContract, ReadsAFileUpToALimit) {
+    ASSERT_EQ(writeFileBytes(base_ + L"\\data.bin", std::string("0123456789")), kErrorSuccess);
+    std::string bytes;
+    ASSERT_EQ(readFileBytes(base_ + L"\\data.bin", 100, &bytes), kErrorSuccess);
+    EXPECT_EQ(bytes, "0123456789");
+    ASSERT_EQ(readFileBytes(base_ + L"\\DATA.BIN", 4, &bytes), kErrorSuccess);
+    EXPECT_EQ(bytes, "0123");
+    EXPECT_TRUE(isNotFound(readFileBytes(base_ + L"\\missing.bin", 100, &bytes)));
+    EXPECT_NE(readFileBytes(base_, 100, &bytes), kErrorSuccess) << "a folder is no file";
+}

@@ -1,0 +1,106 @@
+// Narrowing the table to what the user looks for: search words, the status
+// filter and the leftovers-only box.
+#include <QHeaderView>
+#include <QStatusBar>
+
+#include "app/highlight_delegate.h"
+#include "app/language_table.h"
+#include "app/search_keywords.h"
+#include "app/uninstaller_window.h"
+
+namespace {
+
+bool matchesSearch(const QString& keywords, const QStringList& terms) {
+    for (const QString& term : terms) {
+        bool found = false;
+        for (const QString& variant : expandAliases(term))
+            if (keywords.contains(normaliseKeyword(variant))) {
+                found = true;
+                break;
+            }
+        if (!found) return false;
+    }
+    return true;
+}
+
+bool passesStatus(const SoftwareInfo& sw, int statusFilter) {
+    switch (statusFilter) {
+        case 1: return !sw.isOrphaned && !sw.isRunningTime;
+        case 2: return sw.isRunningTime;
+        case 3: return sw.isOrphaned;
+        default: return true;
+    }
+}
+
+}  // namespace
+
+// Re-applies the table's sort order: the header's indicator, else the name ascending.
+void UninstallerWindow::sortByHeaderIndicator() {
+    const int section = table->horizontalHeader()->sortIndicatorSection();
+    if (section < 0 || section >= table->columnCount())
+        table->sortItems(0, Qt::AscendingOrder);
+    else
+        table->sortItems(section, table->horizontalHeader()->sortIndicatorOrder());
+}
+
+void UninstallerWindow::filterSoftware() {
+    if (!table) return;
+    const QString query = searchEdit->text().trimmed();
+    const QStringList words = query.simplified().split(' ', Qt::SkipEmptyParts);
+    QStringList terms;
+    for (const QString& word : words)
+        if (QString term = normaliseKeyword(word); !term.isEmpty()) terms << term;
+
+    if (highlightDelegate) {
+        searchTerms = words;
+        highlightDelegate->setKeywords(words);
+        table->viewport()->update();
+    }
+
+    const bool shouldSort = terms.isEmpty() && !showOnlyLeftovers && statusFilter == 0;
+    if (table->isSortingEnabled() != shouldSort) {
+        table->setSortingEnabled(shouldSort);
+        if (shouldSort) sortByHeaderIndicator();
+    }
+
+    int visible = 0;
+    ByteSize visibleSize;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        SoftwareInfo* info = softwareAtRow(row);
+        if (!info) {
+            table->setRowHidden(row, true);
+            continue;
+        }
+        const bool show = (terms.isEmpty() || matchesSearch(searchKeywords(info), terms)) &&
+                          (!showOnlyLeftovers || info->isOrphaned) && passesStatus(*info, statusFilter);
+        table->setRowHidden(row, !show);
+        if (show) {
+            ++visible;
+            visibleSize += info->size;
+        }
+    }
+
+    const int total = static_cast<int>(softwareList.size());
+    QString message;
+    if (visible == 0 && !terms.isEmpty())
+        message = QString::fromUtf8("未找到与「%1」匹配的项（共 %2 个软件，已全部被过滤隐藏）").arg(query, QString::number(total));
+    else if (visible == 0 && showOnlyLeftovers)
+        message = QString::fromUtf8("没有残留项（共 %1 个软件）").arg(total);
+    else if (visible == 0 && statusFilter != 0)
+        message = QString::fromUtf8("没有符合该状态的项（共 %1 个软件）").arg(total);
+    else
+        message = langText(7).toString().arg(QString::number(visible), QString::fromStdString(visibleSize.toString()));
+    statusBar()->showMessage(message + selectionSuffix(), 0);
+}
+
+QString UninstallerWindow::selectionSuffix() {
+    if (!table->selectionModel()) return {};
+    int selected = 0;
+    ByteSize selectedSize;
+    for (const QModelIndex& index : table->selectionModel()->selectedRows(0)) {
+        ++selected;
+        if (SoftwareInfo* sw = softwareAtRow(index.row())) selectedSize += sw->size;
+    }
+    if (selected == 0) return {};
+    return QString::fromUtf8("　已选 %1 个，共 %2").arg(QString::number(selected), QString::fromStdString(selectedSize.toString()));
+}

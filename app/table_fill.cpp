@@ -1,0 +1,115 @@
+// Turning the window's list into table rows: grouped, styled by status,
+// sorted by the header and filtered.
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QProgressDialog>
+#include <algorithm>
+
+#include "app/appearance/icon_cache.h"
+#include "app/language_table.h"
+#include "app/size_table_item.h"
+#include "app/uninstaller_window.h"
+
+namespace {
+
+int groupOf(const SoftwareInfo& sw) { return sw.isSystemComponent ? 2 : sw.isWindowsInstaller ? 1 : 0; }
+
+QTableWidgetItem* textItem(const std::string& text) { return new QTableWidgetItem(QString::fromStdString(text)); }
+
+}  // namespace
+
+bool listContains(int value, const std::vector<int>& list) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+void UninstallerWindow::sorting() {
+    groups.clear();
+    for (SoftwareInfo& sw : softwareList) groups[groupOf(sw)].push_back(&sw);
+}
+
+void UninstallerWindow::rebuildVisibleGroups() {
+    visibleGroups = {0, 1};
+    if (showSystemComponents) visibleGroups.push_back(2);
+}
+
+void UninstallerWindow::fillRow(int row, SoftwareInfo* sw) {
+    auto* name = new QTableWidgetItem(sw->displayName.empty() ? langText(80).toString()
+                                                              : QString::fromStdString(sw->displayName));
+    name->setData(Qt::UserRole, QVariant::fromValue(sw));
+    name->setIcon(listIconForSoftware(sw));
+    table->setItem(row, 0, name);
+    table->setItem(row, 1, textItem(sw->displayVersion));
+    table->setItem(row, 2, textItem(sw->installDate));
+    table->setItem(row, 3, new SizeTableItem(QString::fromStdString(sw->size.toString()),
+                                             static_cast<qlonglong>(sw->size.value)));
+    table->setItem(row, 4, textItem(sw->publisher));
+    table->setItem(row, 5, textItem(sw->installLocation));
+
+    auto* status = new QTableWidgetItem;
+    QFont bold = status->font();
+    bold.setBold(true);
+    if (sw->isOrphaned) {
+        status->setText(langText(73).toString());
+        status->setFont(bold);
+        status->setForeground(QColor(224, 90, 90));
+        name->setForeground(QColor(217, 122, 122));
+    } else if (sw->isRunningTime) {
+        status->setText(langText(74).toString());
+        status->setFont(bold);
+        status->setForeground(QColor(74, 144, 226));
+    } else if (isSystemCritical(sw)) {
+        status->setText(langText(76).toString());
+        status->setForeground(QColor(158, 158, 158));
+        name->setForeground(QColor(158, 158, 158));
+    } else {
+        status->setText(langText(75).toString());
+    }
+    table->setItem(row, 6, status);
+}
+
+void UninstallerWindow::loadSoftwareList() {
+    {
+        // The rows point into the list: while they are rebuilt (events are
+        // processed along the way) no command may read them.
+        ListLock lock(this);
+        rebuildVisibleGroups();
+        sorting();
+
+        QProgressDialog dialog(langText(6).toString(), langText(3).toString(), 0, itemCount, this);
+        dialog.setWindowModality(Qt::WindowModal);
+        dialog.setMinimumDuration(100);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+        table->setSortingEnabled(false);
+        table->setRowCount(itemCount);
+        int row = 0;
+        bool cancelled = false;
+        for (auto& [group, records] : groups) {
+            if (dialog.wasCanceled()) break;
+            if (!listContains(group, visibleGroups)) continue;
+            for (SoftwareInfo* sw : records) {
+                fillRow(row, sw);
+                ++row;
+                dialog.setValue(row);
+                dialog.setLabelText(
+                    QString("%1 (%2/%3)").arg(QString::fromStdString(sw->displayName), QString::number(row),
+                                              QString::number(itemCount)));
+                if (row % 32 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                if (dialog.wasCanceled()) {
+                    cancelled = true;
+                    break;
+                }
+            }
+            if (cancelled) break;
+        }
+        table->setRowCount(row);
+        if (!columnsResized) {
+            table->resizeColumnsToContents();
+            columnsResized = true;
+        }
+        table->setSortingEnabled(true);
+        sortByHeaderIndicator();
+        dialog.close();
+    }
+    filterSoftware();
+}

@@ -1,0 +1,7 @@
+#include "platform/process_hardening.h"
+
+namespace platform {
+
+void hardenDllSearchPath() {}
+
+}  // namespace platform

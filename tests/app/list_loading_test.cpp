@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QTimer>
+
+#include "app/list_cache.h"
+#include "app/uninstaller_window.h"
+#include "tests/app/app_fixture.h"
+
+namespace {
+
+std::string uninstallEntries(int count) {
+    std::string reg;
+    for (int i = 0; i < count; ++i)
+        reg += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\App" + std::to_string(i) +
+               "]\n\"DisplayName\"=\"Application " + std::to_string(1000 + i) + "\"\n\n";
+    return reg;
+}
+
+QString readText(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+}
+
+void builtList(UninstallerWindow& w, bool allowCache) {
+    QMetaObject::invokeMethod(&w, "built_list", Qt::DirectConnection, Q_ARG(bool, allowCache));
+}
+
+}  // namespace
+
+TEST(ListLoading, LiveScanReadsEveryEntryAndWritesTheCache) {
+    AppFixture m;
+    m.registry(uninstallEntries(3));
+    UninstallerWindow w;
+    w.buildUi();
+    builtList(w, true);
+    ASSERT_EQ(w.records().size(), 3u);
+    EXPECT_EQ(w.records()[0].displayName, "Application 1000");
+    const QString log = readText(m.appPath("startup.log"));
+    EXPECT_TRUE(log.contains("[scan] canceled ignored (already 100%)\r\n[scan] finished, aborted=0 items=3\r\n"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("[cache] saved "));
+    EXPECT_TRUE(QFile::exists(listCachePath()));
+}
+
+TEST(ListLoading, ValidCacheIsUsedOnlyWhenAllowed) {
+    AppFixture m;
+    m.registry(uninstallEntries(2));
+    {
+        UninstallerWindow first;
+        builtList(first, false);
+    }
+    m.registry(uninstallEntries(4));
+    QFile::remove(m.appPath("startup.log"));
+
+    UninstallerWindow fromCache;
+    builtList(fromCache, true);
+    EXPECT_EQ(fromCache.records().size(), 2u) << "the cache of the first scan";
+    EXPECT_FALSE(readText(m.appPath("startup.log")).contains("[scan]"));
+
+    UninstallerWindow live;
+    builtList(live, false);
+    EXPECT_EQ(live.records().size(), 4u) << "a live scan, cache not read";
+}
+
+TEST(ListLoading, EmptyMachineWritesAnEmptyCache) {
+    AppFixture m;
+    UninstallerWindow w;
+    builtList(w, true);
+    EXPECT_TRUE(w.records().empty());
+    QFile f(listCachePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QJsonDocument::fromJson(f.readAll()).object()["items"].toArray().isEmpty());
+    EXPECT_FALSE(readText(m.appPath("startup.log")).contains("[scan] finished"));
+}
+
+TEST(ListLoading, CancelKeepsEveryRecordAndTheOldCache) {
+    AppFixture m;
+    m.registry(uninstallEntries(200));
+    QFile::remove(listCachePath());
+    UninstallerWindow w;
+    w.buildUi();
+    bool cancelled = false;
+    QTimer::singleShot(0, &w, [&] {
+        auto* dialog = w.findChild<QProgressDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        auto* cancel = dialog->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), QString::fromUtf8("取消"));
+        cancel->click();
+        cancelled = true;
+    });
+    builtList(w, false);
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(w.records().size(), 200u) << "every record still gets its details";
+    const QString log = readText(m.appPath("startup.log"));
+    EXPECT_TRUE(log.contains(QRegularExpression(R"(\[scan\] cancel clicked at \d+/200, aborting\r\n)"))) << log.toStdString();
+    EXPECT_TRUE(log.contains("[scan] finished, aborted=1 items=200\r\n"));
+    EXPECT_FALSE(QFile::exists(listCachePath())) << "a cancelled scan is not cached";
+}
+
+TEST(ListLoading, CommandsCannotReachTheListDuringAScan) {
+    AppFixture m;
+    m.registry(uninstallEntries(50));
+    UninstallerWindow w;
+    w.buildUi();
+    w.show();
+    bool checked = false;
+    QTimer::singleShot(0, &w, [&] {
+        EXPECT_TRUE(w.listLocked());
+        EXPECT_FALSE(w.centralWidget()->isEnabled());
+        EXPECT_EQ(w.softwareAtRow(0), nullptr);
+        for (QShortcut* shortcut : w.findChildren<QShortcut*>())
+            if (shortcut->key() == QKeySequence("F5")) emit shortcut->activated();
+        checked = true;
+    });
+    builtList(w, false);
+    ASSERT_TRUE(checked);
+    EXPECT_FALSE(w.listLocked());
+    EXPECT_TRUE(w.centralWidget()->isEnabled());
+    EXPECT_EQ(readText(m.appPath("startup.log")).count("[scan] finished"), 1) << "F5 during the scan did nothing";
+}
