@@ -20,6 +20,10 @@ QString buildDate() { return QString(__DATE__).simplified(); }
 
 QString text(int id) { return langText(id).toString(); }
 
+void addWholeRow(QItemSelection& selection, QTableWidget* table, int row) {
+    selection.select(table->model()->index(row, 0), table->model()->index(row, table->columnCount() - 1));
+}
+
 }  // namespace
 
 void UninstallerWindow::buildUi() {
@@ -157,25 +161,19 @@ void UninstallerWindow::selectAllVisibleRows() {
     if (listLocked()) return;
     QItemSelection selection;
     for (int row = 0; row < table->rowCount(); ++row)
-        if (!table->isRowHidden(row))
-            selection.select(table->model()->index(row, 0), table->model()->index(row, table->columnCount() - 1));
+        if (!table->isRowHidden(row)) addWholeRow(selection, table, row);
     table->selectionModel()->select(selection, QItemSelectionModel::Select);
 }
 
 void UninstallerWindow::invertVisibleSelection() {
     if (listLocked()) return;
-    QItemSelection toggle;
-    for (int row = 0; row < table->rowCount(); ++row)
-        if (!table->isRowHidden(row))
-            toggle.select(table->model()->index(row, 0), table->model()->index(row, table->columnCount() - 1));
-    // Rows whose column-0 item is selected become unselected and the others selected.
+    // A row counts as selected when its first cell is.
     QItemSelection select, deselect;
-    for (const QItemSelectionRange& range : toggle)
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            QTableWidgetItem* item = table->item(row, 0);
-            QItemSelection& target = (item && item->isSelected()) ? deselect : select;
-            target.select(table->model()->index(row, 0), table->model()->index(row, table->columnCount() - 1));
-        }
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->isRowHidden(row)) continue;
+        QTableWidgetItem* item = table->item(row, 0);
+        addWholeRow(item && item->isSelected() ? deselect : select, table, row);
+    }
     table->selectionModel()->select(deselect, QItemSelectionModel::Deselect);
     table->selectionModel()->select(select, QItemSelectionModel::Select);
 }

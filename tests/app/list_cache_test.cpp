@@ -9,20 +9,9 @@
 #include "app/list_cache.h"
 #include "app/uninstaller_window.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/qt_files.h"
 
 namespace {
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 QJsonObject cacheObject() { return QJsonDocument::fromJson(readFile(listCachePath())).object(); }
 
@@ -55,7 +44,7 @@ protected:
         QJsonObject root = cacheObject();
         change(root);
         if (resign) root["integrity"] = QString::fromLatin1(cacheDigest(root["items"].toArray()));
-        writeFile(listCachePath(), QJsonDocument(root).toJson(QJsonDocument::Compact));
+        ASSERT_TRUE(writeFile(listCachePath(), QJsonDocument(root).toJson(QJsonDocument::Compact)));
     }
     AppFixture machine_;
 };
@@ -131,7 +120,7 @@ TEST_F(ListCache, TamperedItemIsRejectedAndLogged) {
 TEST_F(ListCache, SilentRejections) {
     const QByteArray cases[] = {"not json", "[1,2,3]", ""};
     for (const QByteArray& bytes : cases) {
-        writeFile(listCachePath(), bytes);
+        ASSERT_TRUE(writeFile(listCachePath(), bytes));
         UninstallerWindow w;
         EXPECT_FALSE(load(w)) << bytes.toStdString();
     }
@@ -145,10 +134,10 @@ TEST_F(ListCache, SizeLimitIsFiftyMebibytes) {
     QByteArray valid = readFile(listCachePath());
     const qint64 limit = 50 * 1024 * 1024;
     QByteArray padded = valid + QByteArray(limit - valid.size(), ' ');
-    writeFile(listCachePath(), padded);
+    ASSERT_TRUE(writeFile(listCachePath(), padded));
     UninstallerWindow atLimit;
     EXPECT_TRUE(load(atLimit));
-    writeFile(listCachePath(), padded + ' ');
+    ASSERT_TRUE(writeFile(listCachePath(), padded + ' '));
     UninstallerWindow over;
     EXPECT_FALSE(load(over));
 }
@@ -156,7 +145,7 @@ TEST_F(ListCache, SizeLimitIsFiftyMebibytes) {
 TEST_F(ListCache, PrettyPrintedAndReorderedFileIsAccepted) {
     QJsonObject root = cacheObject();
     root["timestamp"] = QDateTime::currentMSecsSinceEpoch() - 1000;
-    writeFile(listCachePath(), QJsonDocument(root).toJson(QJsonDocument::Indented));
+    ASSERT_TRUE(writeFile(listCachePath(), QJsonDocument(root).toJson(QJsonDocument::Indented)));
     UninstallerWindow w;
     EXPECT_TRUE(load(w));
 }

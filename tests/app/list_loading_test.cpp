@@ -13,6 +13,7 @@
 #include "app/list_cache.h"
 #include "app/uninstaller_window.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/qt_files.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ std::string uninstallEntries(int count) {
         reg += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\App" + std::to_string(i) +
                "]\n\"DisplayName\"=\"Application " + std::to_string(1000 + i) + "\"\n\n";
     return reg;
-}
-
-QString readText(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(f.readAll());
 }
 
 void builtList(UninstallerWindow& w, bool allowCache) {
@@ -44,7 +39,7 @@ TEST(ListLoading, LiveScanReadsEveryEntryAndWritesTheCache) {
     builtList(w, true);
     ASSERT_EQ(w.records().size(), 3u);
     EXPECT_EQ(w.records()[0].displayName, "Application 1000");
-    const QString log = readText(m.appPath("startup.log"));
+    const QString log = QString::fromUtf8(readFile(m.appPath("startup.log")));
     EXPECT_TRUE(log.contains("[scan] canceled ignored (already 100%)\r\n[scan] finished, aborted=0 items=3\r\n"))
         << log.toStdString();
     EXPECT_TRUE(log.contains("[cache] saved "));
@@ -64,7 +59,7 @@ TEST(ListLoading, ValidCacheIsUsedOnlyWhenAllowed) {
     UninstallerWindow fromCache;
     builtList(fromCache, true);
     EXPECT_EQ(fromCache.records().size(), 2u) << "the cache of the first scan";
-    EXPECT_FALSE(readText(m.appPath("startup.log")).contains("[scan]"));
+    EXPECT_FALSE(QString::fromUtf8(readFile(m.appPath("startup.log"))).contains("[scan]"));
 
     UninstallerWindow live;
     builtList(live, false);
@@ -79,7 +74,7 @@ TEST(ListLoading, EmptyMachineWritesAnEmptyCache) {
     QFile f(listCachePath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QJsonDocument::fromJson(f.readAll()).object()["items"].toArray().isEmpty());
-    EXPECT_FALSE(readText(m.appPath("startup.log")).contains("[scan] finished"));
+    EXPECT_FALSE(QString::fromUtf8(readFile(m.appPath("startup.log"))).contains("[scan] finished"));
 }
 
 TEST(ListLoading, CancelKeepsEveryRecordAndTheOldCache) {
@@ -101,7 +96,7 @@ TEST(ListLoading, CancelKeepsEveryRecordAndTheOldCache) {
     builtList(w, false);
     ASSERT_TRUE(cancelled);
     EXPECT_EQ(w.records().size(), 200u) << "every record still gets its details";
-    const QString log = readText(m.appPath("startup.log"));
+    const QString log = QString::fromUtf8(readFile(m.appPath("startup.log")));
     EXPECT_TRUE(log.contains(QRegularExpression(R"(\[scan\] cancel clicked at \d+/200, aborting\r\n)"))) << log.toStdString();
     EXPECT_TRUE(log.contains("[scan] finished, aborted=1 items=200\r\n"));
     EXPECT_FALSE(QFile::exists(listCachePath())) << "a cancelled scan is not cached";
@@ -126,5 +121,5 @@ TEST(ListLoading, CommandsCannotReachTheListDuringAScan) {
     ASSERT_TRUE(checked);
     EXPECT_FALSE(w.listLocked());
     EXPECT_TRUE(w.centralWidget()->isEnabled());
-    EXPECT_EQ(readText(m.appPath("startup.log")).count("[scan] finished"), 1) << "F5 during the scan did nothing";
+    EXPECT_EQ(QString::fromUtf8(readFile(m.appPath("startup.log"))).count("[scan] finished"), 1) << "F5 during the scan did nothing";
 }

@@ -6,20 +6,9 @@
 
 #include "engine/engine.h"
 #include "tests/support/fixture_machine.h"
+#include "tests/support/qt_files.h"
 
 namespace {
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
 
 // Lines of 9 characters plus CR LF, padded to exactly size bytes.
 QByteArray logOfSize(qint64 size) {
@@ -46,12 +35,12 @@ TEST(StartupLog, CutToTailOnlyPastTheCap) {
     FixtureMachine m;
     const QString path = applicationFolder() + "/startup.log";
 
-    writeFile(path, logOfSize(65536));
+    ASSERT_TRUE(writeFile(path, logOfSize(65536)));
     appendStartupLog("new");
     EXPECT_EQ(QFile(path).size(), 65536 + 5) << "a file of exactly the cap is not cut";
 
     const QByteArray big = logOfSize(65537);
-    writeFile(path, big);
+    ASSERT_TRUE(writeFile(path, big));
     appendStartupLog("new");
     QByteArray text = QByteArray(big).replace("\r\n", "\n");
     QByteArray expected = text.right(32768).replace("\n", "\r\n") + "new\r\n";
@@ -81,10 +70,10 @@ TEST(DetectionLog, JsonLineWithSortedKeysAndUtcStamp) {
 TEST(DetectionLog, CutAtItsOwnCap) {
     FixtureMachine m;
     const QString path = applicationFolder() + "/detection.log";
-    writeFile(path, logOfSize(1048576));
+    ASSERT_TRUE(writeFile(path, logOfSize(1048576)));
     logDetectionEvent("R3", "e", "d");
     EXPECT_GT(QFile(path).size(), 1048576);
-    writeFile(path, logOfSize(1048577));
+    ASSERT_TRUE(writeFile(path, logOfSize(1048577)));
     logDetectionEvent("R3", "e", "d");
     qint64 size = QFile(path).size();
     EXPECT_GT(size, 524288);
