@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMetaObject>
+#include <QTimer>
 
 #include "app/command_text.h"
 #include "app/message_box.h"
@@ -109,4 +112,22 @@ TEST(RowLookup, RecordOfARowAndTheNoSelectionWarning) {
     EXPECT_EQ(MessageBox::answeredBoxes()[0].title, QString::fromUtf8("提示"));
     EXPECT_EQ(MessageBox::answeredBoxes()[0].text, QString::fromUtf8("请选择一个应用程序"));
     EXPECT_EQ(MessageBox::answeredBoxes()[0].icon, QMessageBox::Warning);
+}
+
+// The no-selection warning as a user meets it: a real box, closed with its button.
+TEST(RowLookup, NoSelectionWarningIsARealBox) {
+    AppFixture m;
+    UninstallerWindow w;
+    w.buildUi();
+    QString shownText;
+    QTimer::singleShot(0, &w, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownText = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    bool stop = false;
+    QMetaObject::invokeMethod(&w, "tick", Qt::DirectConnection, Q_RETURN_ARG(bool, stop), Q_ARG(ll, -1));
+    EXPECT_TRUE(stop);
+    EXPECT_EQ(shownText, QString::fromUtf8("请选择一个应用程序"));
 }
