@@ -112,8 +112,11 @@ TEST(TableFill, CancelKeepsTheRowsFilledSoFar) {
     });
     cancelAt120.start(0);
     WindowTestAccess::showList(w, list);
-    // Events are processed every 32 rows: the first chance after row 120 is row 128.
-    EXPECT_EQ(w.softwareTable()->rowCount(), 128);
+    // The fill processes events every 32 rows, and on every row once its dialog
+    // shows: the cancel lands between row 120 and row 128, and the fill stops there.
+    const int rows = w.softwareTable()->rowCount();
+    EXPECT_GE(rows, 120);
+    EXPECT_LE(rows, 128);
     EXPECT_EQ(w.softwareTable()->item(0, 0)->text(), "App 1000");
     EXPECT_FALSE(w.listLocked());
 }
