@@ -1,6 +1,7 @@
 #include "app/list_cache.h"
 
 #include <QCryptographicHash>
+#include <cctype>
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
@@ -44,24 +45,24 @@ QJsonObject toJson(const SoftwareInfo& s) {
 
 SoftwareInfo fromJson(const QJsonObject& o) {
     SoftwareInfo s;
-    s.displayName = str(o.value("displayName"));
-    s.displayVersion = str(o.value("displayVersion"));
-    s.installDate = str(o.value("installDate"));
-    s.installLocation = str(o.value("installLocation"));
-    s.uninstallString = str(o.value("uninstallString"));
-    s.publisher = str(o.value("publisher"));
-    s.displayIcon = str(o.value("displayIcon"));
-    s.helpLink = str(o.value("helpLink"));
-    s.urlInfoAbout = str(o.value("urlInfoAbout"));
-    s.regPath = str(o.value("regPath"));
-    s.orgPath = str(o.value("orgPath"));
-    s.size.value = o.value("size").toDouble();
-    s.size.text = str(o.value("format_size"));
-    s.hive = o.value("hive").toInteger();
-    s.isRunningTime = o.value("isRunningTime").toBool();
-    s.isSystemComponent = o.value("isSystemComponent").toBool();
-    s.isWindowsInstaller = o.value("isWindowsInstaller").toBool();
-    s.isOrphaned = o.value("isOrphaned").toBool();
+    s.displayName = str(o.value(QLatin1StringView("displayName")));
+    s.displayVersion = str(o.value(QLatin1StringView("displayVersion")));
+    s.installDate = str(o.value(QLatin1StringView("installDate")));
+    s.installLocation = str(o.value(QLatin1StringView("installLocation")));
+    s.uninstallString = str(o.value(QLatin1StringView("uninstallString")));
+    s.publisher = str(o.value(QLatin1StringView("publisher")));
+    s.displayIcon = str(o.value(QLatin1StringView("displayIcon")));
+    s.helpLink = str(o.value(QLatin1StringView("helpLink")));
+    s.urlInfoAbout = str(o.value(QLatin1StringView("urlInfoAbout")));
+    s.regPath = str(o.value(QLatin1StringView("regPath")));
+    s.orgPath = str(o.value(QLatin1StringView("orgPath")));
+    s.size.value = o.value(QLatin1StringView("size")).toDouble();
+    s.size.text = str(o.value(QLatin1StringView("format_size")));
+    s.hive = o.value(QLatin1StringView("hive")).toInteger();
+    s.isRunningTime = o.value(QLatin1StringView("isRunningTime")).toBool();
+    s.isSystemComponent = o.value(QLatin1StringView("isSystemComponent")).toBool();
+    s.isWindowsInstaller = o.value(QLatin1StringView("isWindowsInstaller")).toBool();
+    s.isOrphaned = o.value(QLatin1StringView("isOrphaned")).toBool();
     return s;
 }
 
@@ -73,9 +74,33 @@ QByteArray cacheIntegrityKey() {
     return QSettings("Uninstaller", "uninstaller").value("cacheIntegrityKey", kDefaultIntegrityKey).toString().toLatin1();
 }
 
+namespace {
+
+QByteArray digestOfCompactItems(const QByteArray& compactItems) {
+    return QCryptographicHash::hash(compactItems + cacheIntegrityKey(), QCryptographicHash::Sha256).toHex();
+}
+
+// The items array exactly as it stands in a file this program wrote (compact,
+// keys in Qt's order: integrity, items, timestamp), or null for any other
+// shape. Hashing these bytes spares serialising the parsed items again.
+QByteArray itemsAsWritten(const QByteArray& file) {
+    static const QByteArray head = "{\"integrity\":\"";
+    static const QByteArray itemsKey = "\",\"items\":";
+    static const QByteArray tail = ",\"timestamp\":";
+    if (!file.startsWith(head) || file.mid(head.size() + 64, itemsKey.size()) != itemsKey || !file.endsWith('}'))
+        return {};
+    const qsizetype start = head.size() + 64 + itemsKey.size();
+    const qsizetype end = file.lastIndexOf(tail);
+    if (end < start) return {};
+    for (qsizetype i = end + tail.size(); i < file.size() - 1; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(file[i])) && file[i] != '-') return {};
+    return file.mid(start, end - start);
+}
+
+}  // namespace
+
 QByteArray cacheDigest(const QJsonArray& items) {
-    QByteArray data = QJsonDocument(items).toJson(QJsonDocument::Compact) + cacheIntegrityKey();
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+    return digestOfCompactItems(QJsonDocument(items).toJson(QJsonDocument::Compact));
 }
 
 void UninstallerWindow::saveCache() {
@@ -100,14 +125,20 @@ bool UninstallerWindow::loadCache() {
     QFile file(listCachePath());
     if (!file.open(QIODevice::ReadOnly)) return false;
     if (file.size() > kMaxCacheBytes) return false;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    const QByteArray bytes = file.readAll();
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     if (doc.isNull() || !doc.isObject()) return false;
     const QJsonObject root = doc.object();
     const qint64 timestamp = root.value("timestamp").toVariant().toLongLong();
     if (QDateTime::currentMSecsSinceEpoch() - timestamp > kMaxAgeMs) return false;
     const QJsonArray items = root.value("items").toArray();
     if (items.isEmpty()) return false;
-    if (root.value("integrity").toString().toLatin1() != cacheDigest(items)) {
+    const QByteArray stored = root.value("integrity").toString().toLatin1();
+    // The bytes as written match the digest only when they are what was
+    // hashed at writing; anything else is judged on the parsed items.
+    const QByteArray asWritten = itemsAsWritten(bytes);
+    const bool intact = (!asWritten.isNull() && digestOfCompactItems(asWritten) == stored) || cacheDigest(items) == stored;
+    if (!intact) {
         logDetectionEvent("R3", "cache_integrity_fail",
                           QString::fromUtf8("uninstaller_cache.json 完整性校验失败，疑似被篡改或损坏，已回退实时扫描"));
         return false;

@@ -10,11 +10,23 @@
 
 namespace {
 
-bool matchesSearch(const QString& keywords, const QStringList& terms) {
+// Each term with its brand aliases, normalised: a row matches a term when its
+// keyword string holds any of them.
+QList<QStringList> termVariants(const QStringList& terms) {
+    QList<QStringList> variants;
     for (const QString& term : terms) {
+        QStringList forms;
+        for (const QString& alias : expandAliases(term)) forms << normaliseKeyword(alias);
+        variants << forms;
+    }
+    return variants;
+}
+
+bool matchesSearch(const QString& keywords, const QList<QStringList>& variants) {
+    for (const QStringList& forms : variants) {
         bool found = false;
-        for (const QString& variant : expandAliases(term))
-            if (keywords.contains(normaliseKeyword(variant))) {
+        for (const QString& form : forms)
+            if (keywords.contains(form)) {
                 found = true;
                 break;
             }
@@ -63,6 +75,7 @@ void UninstallerWindow::filterSoftware() {
         if (shouldSort) sortByHeaderIndicator();
     }
 
+    const QList<QStringList> variants = termVariants(terms);
     int visible = 0;
     ByteSize visibleSize;
     for (int row = 0; row < table->rowCount(); ++row) {
@@ -71,7 +84,9 @@ void UninstallerWindow::filterSoftware() {
             table->setRowHidden(row, true);
             continue;
         }
-        const bool show = (terms.isEmpty() || matchesSearch(searchKeywords(info), terms)) &&
+        // The table fill keeps each row's keyword string with its first cell.
+        const QVariant kept = table->item(row, 0)->data(kSearchKeywordsRole);
+        const bool show = (terms.isEmpty() || matchesSearch(kept.isValid() ? kept.toString() : searchKeywords(info), variants)) &&
                           (!showOnlyLeftovers || info->isOrphaned) && passesStatus(*info, statusFilter);
         table->setRowHidden(row, !show);
         if (show) {

@@ -18,3 +18,7 @@ QStringList expandAliases(const QString& word);
 // The pinyin initials of the text's Chinese characters that the table knows.
 QString toPinyinInitials(const QString& text);
 QString searchKeywords(const SoftwareInfo* info);
+
+// The item data role under which a table row's first cell keeps the keyword
+// string of its record, so that a keystroke does not build 2,000 of them anew.
+inline constexpr int kSearchKeywordsRole = Qt::UserRole + 1;

@@ -7,6 +7,7 @@
 
 #include "app/appearance/icon_cache.h"
 #include "app/language_table.h"
+#include "app/search_keywords.h"
 #include "app/size_table_item.h"
 #include "app/uninstaller_window.h"
 
@@ -36,6 +37,7 @@ void UninstallerWindow::fillRow(int row, SoftwareInfo* sw) {
     auto* name = new QTableWidgetItem(sw->displayName.empty() ? langText(80).toString()
                                                               : QString::fromStdString(sw->displayName));
     name->setData(Qt::UserRole, QVariant::fromValue(sw));
+    name->setData(kSearchKeywordsRole, searchKeywords(sw));
     name->setIcon(listIconForSoftware(sw));
     table->setItem(row, 0, name);
     table->setItem(row, 1, textItem(sw->displayVersion));

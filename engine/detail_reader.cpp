@@ -1,6 +1,7 @@
 #include "engine/detail_reader.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "engine/folder_size.h"
@@ -78,12 +79,22 @@ void loadDetails(SoftwareInfo& info, const std::vector<std::wstring>& runningNam
 }
 
 void zeroSharedFolderSizes(std::vector<SoftwareInfo>& list) {
+    auto folderKey = [](const SoftwareInfo& info) {
+        std::string key = asciiLower(info.installLocation);
+        while (key.size() > 3 && (key.back() == '\\' || key.back() == '/')) key.pop_back();
+        return key;
+    };
+    // Only a folder that several entries name can be counted twice: the
+    // registry is asked for EstimatedSize only for the entries of those.
+    std::map<std::string, int> entriesPerFolder;
+    for (const auto& info : list)
+        if (!info.installLocation.empty()) ++entriesPerFolder[folderKey(info)];
     std::set<std::string> folders;
     for (auto& info : list) {
         if (info.installLocation.empty()) continue;
+        std::string key = folderKey(info);
+        if (entriesPerFolder[key] < 2) continue;
         if (readRegDword(info.hive, info.regPath, "EstimatedSize") != 0) continue;
-        std::string key = asciiLower(info.installLocation);
-        while (key.size() > 3 && (key.back() == '\\' || key.back() == '/')) key.pop_back();
         if (!folders.insert(key).second) info.size = 0.0L;
     }
 }
