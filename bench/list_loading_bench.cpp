@@ -7,6 +7,8 @@
 // its live scan has written the cache.
 #include <benchmark/benchmark.h>
 
+#include "bench/window_bench_main.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -264,27 +266,11 @@ BENCHMARK(BM_ProcessStartToCacheWritten)->Unit(benchmark::kMillisecond)->UseManu
 
 }  // namespace
 
-// The offscreen platform says it cannot pass size hints on whenever a window
-// is shown; that line would fill the benchmark's table.
-static QtMessageHandler g_previousHandler = nullptr;
-
-static void quietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains("propagateSizeHints")) return;
-    if (g_previousHandler) g_previousHandler(type, context, message);
-}
-
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    g_previousHandler = qInstallMessageHandler(quietOffscreenNotes);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Talvoran");
-    QApplication::setApplicationVersion("0.1.0");
-    loadLanguageTable();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (g_liveSeconds > 0 && g_cacheSeconds > 0)
-        std::printf("list from the cache: %.1fx faster than the live scan (%.1f ms against %.1f ms)\n",
-                    g_liveSeconds / g_cacheSeconds, g_cacheSeconds * 1e3, g_liveSeconds * 1e3);
-    g_machine.reset();
-    return 0;
+    return window_bench::run(argc, argv, [] {
+        if (g_liveSeconds > 0 && g_cacheSeconds > 0)
+            std::printf("list from the cache: %.1fx faster than the live scan (%.1f ms against %.1f ms)\n",
+                        g_liveSeconds / g_cacheSeconds, g_cacheSeconds * 1e3, g_liveSeconds * 1e3);
+        g_machine.reset();
+    });
 }

@@ -6,6 +6,8 @@
 // one frame at 60 Hz (16.7 ms).
 #include <benchmark/benchmark.h>
 
+#include "bench/window_bench_main.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -243,24 +245,8 @@ BENCHMARK(BM_SearchFirstLetterAndClear)->Unit(benchmark::kMillisecond)->UseManua
 
 }  // namespace
 
-// The offscreen platform says it cannot pass size hints on whenever a window
-// is shown; that line would fill the benchmark's table.
-static QtMessageHandler g_previousHandler = nullptr;
-
-static void quietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains("propagateSizeHints")) return;
-    if (g_previousHandler) g_previousHandler(type, context, message);
-}
-
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    g_previousHandler = qInstallMessageHandler(quietOffscreenNotes);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Talvoran");
-    QApplication::setApplicationVersion("0.1.0");
-    loadLanguageTable();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_machine.reset();
-    return 0;
+    return window_bench::run(argc, argv, [] {
+        g_machine.reset();
+    });
 }
