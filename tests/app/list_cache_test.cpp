@@ -9,6 +9,7 @@
 #include "app/list_cache.h"
 #include "app/uninstaller_window.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/window_test_access.h"
 #include "tests/support/qt_files.h"
 
 namespace {
@@ -20,7 +21,7 @@ class ListCache : public ::testing::Test {
 protected:
     void SetUp() override {
         UninstallerWindow writer;
-        auto& list = const_cast<std::vector<SoftwareInfo>&>(writer.records());
+        auto& list = WindowTestAccess::list(writer);
         SoftwareInfo a;
         a.displayName = "7-Zip";
         a.displayVersion = "23.01";
