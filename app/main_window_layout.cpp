@@ -40,13 +40,84 @@ void UninstallerWindow::buildUi() {
 
     mainMenuBar = menuBar();
     optionMenu = mainMenuBar->addMenu(text(0));
+    optionMenu->addAction(text(31), this, &UninstallerWindow::uninstallSelected);
+    optionMenu->addAction(text(32), this, &UninstallerWindow::scanResiduals);
+    optionMenu->addAction(text(33), this, &UninstallerWindow::showDetails);
+    optionMenu->addSeparator();
     optionMenu->addAction(QString::fromUtf8("全选"), this, &UninstallerWindow::selectAllVisibleRows);
     optionMenu->addAction(QString::fromUtf8("反选"), this, &UninstallerWindow::invertVisibleSelection);
     optionMenu->addAction(QString::fromUtf8("清除选择"), this, [this] { table->clearSelection(); });
+    optionMenu->addSeparator();
+    optionMenu->addAction(QString::fromUtf8("扫描所有残留…"), this, &UninstallerWindow::scanAllResiduals);
+
     selfMenu = mainMenuBar->addMenu(text(62));
+    uninstallSelfAction = selfMenu->addAction(text(63), this, &UninstallerWindow::uninstallSelf);
+    selfMenu->addSeparator();
+    aboutAction = selfMenu->addAction(text(64), this, &UninstallerWindow::showAbout);
+    selfMenu->addSeparator();
+    selfMenu->addAction(QString::fromUtf8("查看操作历史…"), this, &UninstallerWindow::showHistoryDialog);
+    selfMenu->addSeparator();
+    autoStartAction = selfMenu->addAction(QString::fromUtf8("开机自启动"));
+    autoStartAction->setCheckable(true);
+    autoStartAction->setChecked(isAutoStartEnabled());
+    connect(autoStartAction, &QAction::triggered, this, &UninstallerWindow::setAutoStart);
+
     languageMenu = mainMenuBar->addMenu(text(61));
+    buildLanguageMenu();
+    if (currentLanguage >= 0 && static_cast<size_t>(currentLanguage) < languageActions.size() &&
+        languageActions[currentLanguage])
+        languageActions[currentLanguage]->setChecked(true);
+
     developerMenu = mainMenuBar->addMenu(text(44));
+    showSystemComponentsAction = developerMenu->addAction(text(45));
+    showSystemComponentsAction->setCheckable(true);
+    showSystemComponentsAction->setChecked(showSystemComponents);
+    connect(showSystemComponentsAction, &QAction::triggered, this, &UninstallerWindow::toggleShowSystemComponents);
+    developerMenu->addAction(text(46), this, &UninstallerWindow::exportSoftwareList);
+    developerMenu->addAction(text(47), this, &UninstallerWindow::copyUninstallCommand);
+    developerMenu->addAction(text(48), this, &UninstallerWindow::showDevInfo);
+
     viewMenu = mainMenuBar->addMenu(text(67));
+    auto* themeGroup = new QActionGroup(this);
+    lightThemeAction = viewMenu->addAction(text(68));
+    darkThemeAction = viewMenu->addAction(text(69));
+    for (QAction* action : {lightThemeAction, darkThemeAction}) {
+        action->setCheckable(true);
+        themeGroup->addAction(action);
+    }
+    lightThemeAction->setChecked(theme == 0);
+    darkThemeAction->setChecked(theme == 1);
+    connect(lightThemeAction, &QAction::triggered, this, [this] { setTheme(0); });
+    connect(darkThemeAction, &QAction::triggered, this, [this] { setTheme(1); });
+    viewMenu->addSeparator();
+    customBackgroundAction =
+        viewMenu->addAction(QString::fromUtf8("自定义背景图片…"), this, &UninstallerWindow::setCustomBackground);
+    QMenu* dimMenu = viewMenu->addMenu(QString::fromUtf8("背景浓度"));
+    auto* dimGroup = new QActionGroup(this);
+    const char* dimNames[] = {"淡（背景更明显）", "中", "浓（文字更清晰）"};
+    for (int i = 0; i < 3; ++i) {
+        dimActions[i] = dimMenu->addAction(QString::fromUtf8(dimNames[i]));
+        dimActions[i]->setCheckable(true);
+        dimGroup->addAction(dimActions[i]);
+        connect(dimActions[i], &QAction::triggered, this, [this, i] { setBgDim(i); });
+    }
+    QMenu* modeMenu = viewMenu->addMenu(QString::fromUtf8("背景模式"));
+    auto* modeGroup = new QActionGroup(this);
+    const char* modeNames[] = {"铺满（裁剪留全图）", "居中（原尺寸）", "平铺（重复）"};
+    for (int i = 0; i < 3; ++i) {
+        modeActions[i] = modeMenu->addAction(QString::fromUtf8(modeNames[i]));
+        modeActions[i]->setCheckable(true);
+        modeGroup->addAction(modeActions[i]);
+        connect(modeActions[i], &QAction::triggered, this, [this, i] { setBgMode(i); });
+    }
+    blurAction = viewMenu->addAction(QString::fromUtf8("背景模糊"));
+    blurAction->setCheckable(true);
+    connect(blurAction, &QAction::triggered, this, &UninstallerWindow::setBgBlur);
+    followDesktopAction =
+        viewMenu->addAction(QString::fromUtf8("使用系统桌面壁纸"), this, &UninstallerWindow::useDesktopWallpaper);
+    clearBackgroundAction =
+        viewMenu->addAction(QString::fromUtf8("恢复默认背景"), this, &UninstallerWindow::clearCustomBackground);
+    syncBackgroundMenu();
     QMenu* columnsMenu = viewMenu->addMenu(QString::fromUtf8("显示列"));
     const char* columnNames[] = {"名称", "版本", "安装日期", "大小", "发行商", "安装位置", "状态"};
     for (int column = 0; column < 7; ++column) {
@@ -56,6 +127,10 @@ void UninstallerWindow::buildUi() {
         connect(action, &QAction::toggled, this, [this, column](bool checked) { table->setColumnHidden(column, !checked); });
         columnActions[column] = action;
     }
+    viewMenu->addSeparator();
+    viewMenu->addAction(QString::fromUtf8("占用排行…"), this, &UninstallerWindow::showSizeRanking);
+
+    setupTrayIcon();
 
     auto* searchRow = new QHBoxLayout;
     searchRow->setSpacing(8);
@@ -93,6 +168,7 @@ void UninstallerWindow::buildUi() {
     for (int i = 0; i < languageCount(); ++i) languageCombo->addItem(languageDisplayName(i, currentLanguage));
     languageCombo->setCurrentIndex(currentLanguage);
     languageCombo->setToolTip(text(61));
+    connect(languageCombo, &QComboBox::currentIndexChanged, this, &UninstallerWindow::setLanguage);
     searchRow->addWidget(languageCombo);
     centralLayout->addLayout(searchRow);
 
@@ -115,6 +191,8 @@ void UninstallerWindow::buildUi() {
     table->setSortingEnabled(true);
     highlightDelegate = new HighlightDelegate(this);
     table->setItemDelegateForColumn(0, highlightDelegate);
+    table->viewport()->installEventFilter(this);
+    connect(table, &QTableWidget::doubleClicked, this, &UninstallerWindow::showDetails);
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &UninstallerWindow::showSelectionSummary);
     centralLayout->addWidget(table);
@@ -147,8 +225,15 @@ void UninstallerWindow::buildUi() {
         (*b.member)->setObjectName(b.name);
         buttonRow->addWidget(*b.member);
     }
+    connect(batchUninstallBtn, &QPushButton::clicked, this, &UninstallerWindow::batchUninstall);
+    connect(batchDelBtn, &QPushButton::clicked, this, &UninstallerWindow::batchDeleteResiduals);
+    connect(uninstallBtn, &QPushButton::clicked, this, &UninstallerWindow::uninstallSelected);
+    connect(scanBtn, &QPushButton::clicked, this, &UninstallerWindow::scanResiduals);
+    connect(detailsBtn, &QPushButton::clicked, this, &UninstallerWindow::showDetails);
     buttonRow->addStretch();
     centralLayout->addLayout(buttonRow);
+
+    retranslateUI();
 }
 
 void UninstallerWindow::refreshList() {

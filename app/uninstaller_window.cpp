@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSettings>
 
 #include "app/language_table.h"
@@ -12,7 +14,10 @@ QString versionLabel() {
     return edition.isEmpty() ? QString("v0.1.0") : QString("v0.1.0 (%1)").arg(edition);
 }
 
-UninstallerWindow::UninstallerWindow(QWidget* parent) : QMainWindow(parent) {}
+UninstallerWindow::UninstallerWindow(QWidget* parent) : QMainWindow(parent) {
+    networkManager = new QNetworkAccessManager(this);
+    connect(networkManager, &QNetworkAccessManager::finished, this, &UninstallerWindow::onVersionReplyFinished);
+}
 
 UninstallerWindow::~UninstallerWindow() = default;
 
@@ -33,6 +38,9 @@ void UninstallerWindow::initAndShow() {
         theme = appsUseLightTheme != 0 ? 0 : 1;
         settings.setValue("theme", theme);
     }
+    setTheme(theme);
+    loadBackgroundSettings();
+    if (!background.isNull()) setTheme(theme);
 
     buildUi();
     built_list(true);
@@ -42,6 +50,8 @@ void UninstallerWindow::initAndShow() {
     const QByteArray headerState = settings.value("tableHeaderState").toByteArray();
     if (table && table->horizontalHeader() && !headerState.isEmpty()) table->horizontalHeader()->restoreState(headerState);
     show();
+    checkForUpdate();
+    showChangelogPopup();
 }
 
 void UninstallerWindow::loadLanguageSetting() {

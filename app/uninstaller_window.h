@@ -11,16 +11,24 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QPixmap>
+#include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <array>
 #include <map>
 #include <vector>
 
+#include <QImage>
 #include <QMetaType>
 
 #include "engine/engine.h"
 
 class HighlightDelegate;
+class QDialog;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QThread;
+class QVBoxLayout;
 
 using ll = long long;
 
@@ -59,16 +67,59 @@ public:
     const std::vector<SoftwareInfo>& records() const { return softwareList; }
     QTableWidget* softwareTable() const { return table; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private slots:
+    // Shows the no-selection warning and answers true when the row holds no record.
     bool tick(ll row);
     void sorting();
     void built_list(bool allowCache = false);
+    void showDetails();
+    void openFileLocation();
+    void scanResiduals();
     void filterSoftware();
     void loadSoftwareList();
+    void uninstallSelected();
+    void startBackgroundIconLoad();
+    void onIconReady(qlonglong swPtr, QImage img);
+    void toggleShowSystemComponents();
+    void deleteRegistryEntry();
+    void forceDeleteEntry();
+    void uninstallSelf();
+    void showAbout();
+    void exportSoftwareList();
+    void exportSelectedSoftware();
+    void copyUninstallCommand();
+    void showDevInfo();
+    void setLanguage(int lang);
+    void retranslateUI();
+    void locateInRegistry();
+    void setTheme(int t);
+    void setCustomBackground();
+    void clearCustomBackground();
+    void setBgDim(int level);
+    void setBgMode(int mode);
+    void setBgBlur(bool on);
+    void useDesktopWallpaper();
+    void batchUninstall();
+    void batchDeleteResiduals();
+    void checkForUpdate();
+    void onVersionReplyFinished(QNetworkReply* reply);
+    void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
+    void showHistoryDialog();
+    void showSizeRanking();
+    void scanAllResiduals();
+    void setAutoStart(bool on);
 
 private:
     friend class ListLock;
     friend struct WindowTestAccess;
+
+    // List and table (list_loading.cpp, table_fill.cpp, list_filter.cpp).
     void refreshList();
     void selectAllVisibleRows();
     void invertVisibleSelection();
@@ -78,23 +129,80 @@ private:
     void rebuildVisibleGroups();
     void fillRow(int row, SoftwareInfo* sw);
 
+    // Tray icon and closing (tray_icon.cpp).
+    void setupTrayIcon();
+    // Language menu (language_menu.cpp).
+    void buildLanguageMenu();
+    // Context menu (row_actions.cpp).
+    void showRowContextMenu(const QPoint& pos);
+    // Themes and background (appearance/themes.cpp, appearance/background.cpp).
+    QString overlayStyleSheet() const;
+    void loadBackgroundSettings();
+    void syncBackgroundMenu();
+    bool loadDesktopWallpaper();
+    QString customBackgroundPath() const;
+    QPixmap blurPixmap(const QPixmap& source) const;
+    // Size ranking (appearance/size_ranking.cpp).
+    void jumpToSoftwareRow(SoftwareInfo* software);
+    // Uninstall flows (workflows/single_uninstall.cpp, workflows/batch_uninstall.cpp).
+    int uninstallEntry(SoftwareInfo* software, bool interactive);
+    void reportUninstallLeftovers(SoftwareInfo* software);
+    void showBatchLeftoverDialog(const std::vector<SoftwareInfo*>& removed);
+    // Leftover flows (workflows/leftover_flows.cpp).
+    void showLeftoverDialog(SoftwareInfo* software, const std::vector<std::string>& paths, bool force);
+    // Operation history (workflows/operation_history.cpp).
+    QString historyLogPath();
+    void appendHistory(const QString& op, const QString& name, bool success, const QString& detail);
+    // Release-notes popup (workflows/release_notes_popup.cpp).
+    void showChangelogPopup();
+    // Start with Windows (workflows/about_and_autostart.cpp).
+    bool isAutoStartEnabled();
+
+    QNetworkAccessManager* networkManager = nullptr;
+    QDialog* updateBannerHost = nullptr;
+    QVBoxLayout* updateBannerLayout = nullptr;
     int itemCount = 0;
     bool uiBuilt = false;
+    bool busy = false;
     bool showSystemComponents = false;
     bool showOnlyLeftovers = false;
     bool columnsResized = false;
     int theme = 0;
+    bool quitting = false;
     int statusFilter = 0;
+    QSystemTrayIcon* trayIcon = nullptr;
+    QMenu* trayMenu = nullptr;
     QComboBox* statusCombo = nullptr;
     HighlightDelegate* highlightDelegate = nullptr;
     QStringList searchTerms;
     std::array<QAction*, 7> columnActions{};
+    QAction* autoStartAction = nullptr;
     QMenu* optionMenu = nullptr;
     QMenu* selfMenu = nullptr;
     QMenu* developerMenu = nullptr;
     QMenu* languageMenu = nullptr;
     QMenu* viewMenu = nullptr;
+    QAction* showSystemComponentsAction = nullptr;
+    QAction* uninstallSelfAction = nullptr;
+    QAction* aboutAction = nullptr;
+    QAction* lightThemeAction = nullptr;
+    QAction* darkThemeAction = nullptr;
+    QAction* customBackgroundAction = nullptr;
+    QAction* clearBackgroundAction = nullptr;
+    std::array<QAction*, 3> dimActions{};
+    std::array<QAction*, 3> modeActions{};
+    QAction* blurAction = nullptr;
+    QAction* followDesktopAction = nullptr;
+    QPixmap background;
+    QPixmap scaledBackground;
+    QPixmap blurredBackground;
+    QSize scaledSize;
+    int bgDim = 1;
+    int bgMode = 0;
+    bool bgBlur = false;
+    bool bgFollowDesktop = false;
     QComboBox* languageCombo = nullptr;
+    std::vector<QAction*> languageActions;
     QMenuBar* mainMenuBar = nullptr;
     QLabel* scanLabel = nullptr;
     QCheckBox* leftoversOnlyCheck = nullptr;
@@ -107,6 +215,7 @@ private:
     ByteSize totalSize;
     QLineEdit* searchEdit = nullptr;
     QTableWidget* table = nullptr;
+    QThread* iconThread = nullptr;
     std::vector<int> visibleGroups{0, 1};
     std::vector<SoftwareInfo> softwareList;
     std::map<int, std::vector<SoftwareInfo*>> groups;
