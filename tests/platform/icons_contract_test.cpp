@@ -174,7 +174,9 @@ TEST(DesktopContract, WallpaperPathIsTheUsersSetting) {
     if (!contract::runningOnWine()) {
         // A real desktop: its wallpaper is left alone; the answer is a path or empty.
         ASSERT_TRUE(desktopWallpaperPath(&path));
-        if (!path.empty()) EXPECT_EQ(path.substr(1, 2), L":\\");
+        if (!path.empty()) {
+            EXPECT_EQ(path.substr(1, 2), L":\\");
+        }
         return;
     }
 #endif
