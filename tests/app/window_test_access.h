@@ -16,5 +16,6 @@ struct WindowTestAccess {
                               const QString& detail) {
         w.appendHistory(op, name, success, detail);
     }
+    static QAction* autoStartAction(UninstallerWindow& w) { return w.autoStartAction; }
     static void setShowSystemComponents(UninstallerWindow& w, bool on) { w.showSystemComponents = on; }
 };
