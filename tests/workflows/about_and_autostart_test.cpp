@@ -44,11 +44,16 @@ SoftwareInfo record(const char* name, bool windowsInstaller = false, bool system
     return sw;
 }
 
-class LanguageScope {
-public:
-    explicit LanguageScope(int language) { currentLanguage = static_cast<std::int16_t>(language); }
-    ~LanguageScope() { currentLanguage = 1; }
-};
+// The one box a slot of the window shows in a UI language, answered through the seam.
+std::optional<MessageBox::Shown> boxShownBy(UninstallerWindow& w, const char* slot, int language) {
+    currentLanguage = static_cast<std::int16_t>(language);
+    MessageBox::answeredBoxes().clear();
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QMetaObject::invokeMethod(&w, slot);
+    currentLanguage = 1;
+    if (MessageBox::answeredBoxes().size() != 1) return std::nullopt;
+    return MessageBox::answeredBoxes()[0];
+}
 
 }  // namespace
 
@@ -111,14 +116,10 @@ TEST(AboutBox, TitleFollowsTheLanguage) {
     AppFixture m;
     UninstallerWindow w;
     for (auto [language, title] : {std::pair{1, "关于 Talvoran"}, std::pair{0, "About Talvoran"}}) {
-        LanguageScope scope(language);
-        MessageBox::answeredBoxes().clear();
-        MessageBox::setNextAnswer(QMessageBox::Ok);
-        QMetaObject::invokeMethod(&w, "showAbout");
-        ASSERT_EQ(MessageBox::answeredBoxes().size(), 1);
-        EXPECT_EQ(MessageBox::answeredBoxes()[0].title, QString(title));
-        EXPECT_TRUE(MessageBox::answeredBoxes()[0].text.startsWith("Talvoran\n版本 v0.1.0 (正式版)\n\n一款用于"))
-            << MessageBox::answeredBoxes()[0].text.toStdString();
+        const auto box = boxShownBy(w, "showAbout", language);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->title, QString(title));
+        EXPECT_TRUE(box->text.startsWith("Talvoran\n版本 v0.1.0 (正式版)\n\n一款用于")) << box->text.toStdString();
     }
 }
 
@@ -137,20 +138,17 @@ TEST(DebugInfoBox, CountsAndBuild) {
 #endif
     const QString buildType = QString(TALVORAN_EXPECTED_BUILD_TYPE).isEmpty() ? "none" : TALVORAN_EXPECTED_BUILD_TYPE;
     for (auto [language, title] : {std::pair{1, "调试信息"}, std::pair{0, "Debug Info"}}) {
-        LanguageScope scope(language);
-        MessageBox::answeredBoxes().clear();
-        MessageBox::setNextAnswer(QMessageBox::Ok);
-        QMetaObject::invokeMethod(&w, "showDevInfo");
-        ASSERT_EQ(MessageBox::answeredBoxes().size(), 1);
-        EXPECT_EQ(MessageBox::answeredBoxes()[0].title, QString(title));
-        EXPECT_EQ(MessageBox::answeredBoxes()[0].icon, QMessageBox::Information);
+        const auto box = boxShownBy(w, "showDevInfo", language);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->title, QString(title));
+        EXPECT_EQ(box->icon, QMessageBox::Information);
         if (language == 1) {
-            EXPECT_EQ(MessageBox::answeredBoxes()[0].text,
+            EXPECT_EQ(box->text,
                       QString("Qt 版本：%1\n编译器：%2\n构建类型：%3\n软件总数：6\n"
                               "正常：3 | WindowsInstaller：1 | 系统组件：2 | 正在运行：0 | 未知：0")
                           .arg(qVersion(), compiler, buildType));
         } else {
-            EXPECT_TRUE(MessageBox::answeredBoxes()[0].text.endsWith(
+            EXPECT_TRUE(box->text.endsWith(
                 "Normal: 3 | WindowsInstaller: 1 | SystemComponent: 2 | Running: 0 | Unknown: 0"));
         }
     }
