@@ -6,6 +6,7 @@
 
 struct WindowTestAccess {
     static void showList(UninstallerWindow& w, std::vector<SoftwareInfo> list) {
+        w.retireListForIconLoaders();
         w.softwareList = std::move(list);
         w.itemCount = static_cast<int>(w.softwareList.size());
         w.loadSoftwareList();
@@ -17,5 +18,7 @@ struct WindowTestAccess {
         w.appendHistory(op, name, success, detail);
     }
     static QAction* autoStartAction(UninstallerWindow& w) { return w.autoStartAction; }
+    static QThread* iconThread(UninstallerWindow& w) { return w.iconThread; }
+    static int runningIconLoaders(UninstallerWindow& w) { return w.runningIconLoaders; }
     static void setShowSystemComponents(UninstallerWindow& w, bool on) { w.showSystemComponents = on; }
 };
