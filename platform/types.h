@@ -31,6 +31,7 @@ inline constexpr long kErrorMoreData = 234;
 inline constexpr long kErrorNoMoreItems = 259;
 inline constexpr long kErrorDirectory = 267;
 inline constexpr long kErrorRegistryCorrupt = 1015;
+inline constexpr long kErrorRegistryIoFailed = 1016;
 inline constexpr long kErrorCancelled = 1223;
 
 // Registry value types.
