@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <filesystem>
 #include <QPixmap>
 
 #include "app/appearance/icon_cache.h"
@@ -171,6 +172,29 @@ TEST(IconResolution, CommonApplicationDataFolderOfThePublisher) {
     climbing.displayName = "..";
     climbing.publisher = "Evil";
     EXPECT_TRUE(resolveIcon(&climbing, false, false).isNull()) << "registry text never leaves its folder";
+}
+
+TEST(IconResolution, FastListingIsByCaseSensitiveNameWithForwardSlashes) {
+    AppFixture m;
+    m.file("C:\\Program Files\\Zoo\\apple.exe", exeWith(kGreen))
+        .file("C:\\Program Files\\Zoo\\Zebra.exe", exeWith(kBlue))
+        .file("C:\\Program Files\\Zoo\\notes.txt");
+    // A link whose target is gone is not a file of the listing.
+    std::filesystem::create_symlink(m.host("C:\\Program Files\\Zoo\\gone.exe"),
+                                    m.host("C:\\Program Files\\Zoo\\Broken.exe"));
+    QFile marker(m.appPath("icon_debug.on"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    SoftwareInfo sw;
+    sw.displayName = "Animals";
+    sw.installLocation = "C:\\Program Files\\Zoo\\";
+    // Upper case sorts before lower case: Zebra.exe is tried before apple.exe.
+    EXPECT_EQ(colourOf(resolveIcon(&sw, false, true)), QColor(Qt::blue));
+    QFile log(m.appPath("startup.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QString::fromUtf8("候选=2 mode=fast"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("尝试 'C:/Program Files/Zoo/Zebra.exe' -> HIT"))) << text.toStdString();
 }
 
 TEST(IconDebugLog, StepsAreLoggedWhenTheMarkerFileExists) {
