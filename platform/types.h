@@ -57,6 +57,11 @@ inline constexpr std::uint32_t kFileAttributeArchive = 0x20;
 inline constexpr std::uint32_t kFileAttributeNormal = 0x80;
 inline constexpr std::uint32_t kFileAttributeReparsePoint = 0x400;
 
+// Reparse point tags (the links among them; IO_REPARSE_TAG_CLOUD is a cloud placeholder).
+inline constexpr std::uint32_t kIoReparseTagMountPoint = 0xA0000003u;
+inline constexpr std::uint32_t kIoReparseTagSymlink = 0xA000000Cu;
+inline constexpr std::uint32_t kIoReparseTagCloud = 0x9000001Au;
+
 // Drive types (GetDriveTypeW).
 inline constexpr std::uint32_t kDriveUnknown = 0;
 inline constexpr std::uint32_t kDriveNoRootDir = 1;
