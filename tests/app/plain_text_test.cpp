@@ -1,6 +1,7 @@
 // A display name written as markup stays text wherever the window shows it.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -43,6 +44,19 @@ TEST(PlainText, AnHtmlDisplayNameIsShownAsTextAcrossTheWindow) {
     EXPECT_TRUE(sawName) << "the fill's progress label was never seen with the name";
     EXPECT_EQ(w.softwareTable()->item(0, 0)->text(), kHtmlName);
     expectPlainTextLabels(&w, "main window");
+
+    // The size ranking names the largest programs.
+    bool sawRanking = false;
+    QTimer::singleShot(0, [&] {
+        for (QDialog* dialog : w.findChildren<QDialog*>()) {
+            if (!dialog->isVisible()) continue;
+            sawRanking = true;
+            expectPlainTextLabels(dialog, "size ranking");
+            dialog->reject();
+        }
+    });
+    QMetaObject::invokeMethod(&w, "showSizeRanking");
+    EXPECT_TRUE(sawRanking);
 
     // A real message box with the name in its text.
     bool sawBox = false;
