@@ -1,7 +1,13 @@
-// The detail reader over a hosted machine with 1,000 Uninstall entries whose
-// folders exist: one thread after another, and on Qt's global thread pool as
-// the list loader runs it. Prints the speed-up of the pool at the end.
+// The detail reader over hosted machines of 500, 2,000 and 8,000 Uninstall
+// entries whose folders exist: one thread after another, and on Qt's global
+// thread pool as the list loader runs it. Its floor from the same run is a
+// plain walk of the same folders (opendir, readdir and lstat on the host
+// paths), on one thread and on the pool. The pool should speed the reader up
+// at least 0.7x the number of cores and stay within 2x the walk's pool time.
 #include <benchmark/benchmark.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -9,21 +15,19 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <memory>
+#include <map>
 #include <sstream>
 
+#include "bench/sized_machines.h"
 #include "engine/engine.h"
-#include "tests/support/fixture_machine.h"
 
 namespace {
 
-constexpr int kEntries = 1000;
-
 // Every entry has its folder with a program, an uninstaller and a few data
 // files; every other entry reports no EstimatedSize, so its folder is walked.
-void buildMachine(FixtureMachine& m) {
+void buildMachine(FixtureMachine& m, int entries) {
     std::ostringstream reg;
-    for (int i = 0; i < kEntries; ++i) {
+    for (int i = 0; i < entries; ++i) {
         const std::string id = std::to_string(1000 + i);
         const std::string folder = "C:\\Program Files\\Vendor" + std::to_string(i % 40) + "\\App" + id;
         const auto host = m.host(folder);
@@ -44,51 +48,105 @@ void buildMachine(FixtureMachine& m) {
     m.registry(reg.str());
 }
 
-std::unique_ptr<FixtureMachine> g_machine;
-std::vector<SoftwareInfo> g_scanned;
+bench_support::SizedMachines g_machines(buildMachine);
 std::vector<std::wstring> g_running;
-double g_serialPerEntry = 0, g_poolPerEntry = 0;
 
-void ensureMachine() {
-    if (g_machine) return;
-    g_machine = std::make_unique<FixtureMachine>();
-    buildMachine(*g_machine);
-    g_scanned = scanInstalledSoftware();
-    g_running = runningProcessNames();
+struct Figures {
+    double readerOne = 0, readerPool = 0, walkOne = 0, walkPool = 0;  // seconds per entry
+};
+std::map<int, Figures> g_figures;
+
+// The entries of the current machine as the scan gives them, and their folders on the host.
+struct Scanned {
+    std::vector<SoftwareInfo> list;
+    std::vector<std::string> folders;
+};
+
+Scanned scanned(int entries) {
+    FixtureMachine& m = g_machines.use(entries);
+    Scanned s;
+    s.list = scanInstalledSoftware();
+    for (int i = 0; i < entries; ++i)
+        s.folders.push_back(
+            m.host("C:\\Program Files\\Vendor" + std::to_string(i % 40) + "\\App" + std::to_string(1000 + i)).string());
+    if (g_running.empty()) g_running = runningProcessNames();
+    return s;
 }
 
-template <typename Run>
-void measure(benchmark::State& state, double& perEntry, Run run) {
-    ensureMachine();
+template <typename Item, typename Run>
+void measure(benchmark::State& state, const std::vector<Item>& items, double& perEntry, Run run) {
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<SoftwareInfo> list = g_scanned;
+        std::vector<Item> copy = items;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        run(list);
+        run(copy);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        benchmark::DoNotOptimize(list.data());
+        benchmark::DoNotOptimize(copy.data());
     }
-    perEntry = seconds / (static_cast<double>(state.iterations()) * static_cast<double>(g_scanned.size()));
-    state.counters["entries"] = static_cast<double>(g_scanned.size());
+    perEntry = seconds / (static_cast<double>(state.iterations()) * static_cast<double>(items.size()));
+    state.counters["entries"] = static_cast<double>(items.size());
     state.counters["per_entry_us"] = perEntry * 1e6;
 }
 
+// The floor: every file of the folder, its size summed, as a walk without
+// Windows paths, registry or rules costs.
+std::uint64_t plainWalk(const std::string& folder) {
+    std::uint64_t total = 0;
+    std::vector<std::string> pending{folder};
+    while (!pending.empty()) {
+        const std::string dir = std::move(pending.back());
+        pending.pop_back();
+        DIR* d = ::opendir(dir.c_str());
+        if (!d) continue;
+        while (const dirent* e = ::readdir(d)) {
+            if (e->d_name[0] == '.' && (!e->d_name[1] || (e->d_name[1] == '.' && !e->d_name[2]))) continue;
+            const std::string path = dir + "/" + e->d_name;
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) != 0) continue;
+            if (S_ISDIR(st.st_mode))
+                pending.push_back(path);
+            else
+                total += static_cast<std::uint64_t>(st.st_size);
+        }
+        ::closedir(d);
+    }
+    return total;
+}
+
 void BM_LoadDetailsOneThread(benchmark::State& state) {
-    measure(state, g_serialPerEntry, [](std::vector<SoftwareInfo>& list) {
+    const Scanned s = scanned(static_cast<int>(state.range(0)));
+    measure(state, s.list, g_figures[static_cast<int>(state.range(0))].readerOne, [](std::vector<SoftwareInfo>& list) {
         for (auto& info : list) loadDetails(info, g_running);
     });
 }
-BENCHMARK(BM_LoadDetailsOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadDetailsOneThread)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadDetailsGlobalPool(benchmark::State& state) {
-    measure(state, g_poolPerEntry, [](std::vector<SoftwareInfo>& list) {
+    const Scanned s = scanned(static_cast<int>(state.range(0)));
+    measure(state, s.list, g_figures[static_cast<int>(state.range(0))].readerPool, [](std::vector<SoftwareInfo>& list) {
         QtConcurrent::blockingMap(list, [](SoftwareInfo& info) { loadDetails(info, g_running); });
     });
     state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
 }
-BENCHMARK(BM_LoadDetailsGlobalPool)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadDetailsGlobalPool)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainWalkOneThread(benchmark::State& state) {
+    const Scanned s = scanned(static_cast<int>(state.range(0)));
+    measure(state, s.folders, g_figures[static_cast<int>(state.range(0))].walkOne, [](std::vector<std::string>& folders) {
+        for (auto& folder : folders) benchmark::DoNotOptimize(plainWalk(folder));
+    });
+}
+BENCHMARK(BM_PlainWalkOneThread)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainWalkGlobalPool(benchmark::State& state) {
+    const Scanned s = scanned(static_cast<int>(state.range(0)));
+    measure(state, s.folders, g_figures[static_cast<int>(state.range(0))].walkPool, [](std::vector<std::string>& folders) {
+        QtConcurrent::blockingMap(folders, [](std::string& folder) { benchmark::DoNotOptimize(plainWalk(folder)); });
+    });
+}
+BENCHMARK(BM_PlainWalkGlobalPool)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -96,9 +154,16 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (g_serialPerEntry > 0 && g_poolPerEntry > 0)
-        std::printf("global pool (%d threads) speed-up over one thread: %.2fx\n",
-                    QThreadPool::globalInstance()->maxThreadCount(), g_serialPerEntry / g_poolPerEntry);
-    g_machine.reset();
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    for (const auto& [size, f] : g_figures) {
+        if (f.readerOne <= 0 || f.readerPool <= 0 || f.walkOne <= 0 || f.walkPool <= 0) continue;
+        std::printf("detail reader, %d entries: one thread %.1f us per entry (walk %.1f us, %.1fx); pool of %d "
+                    "%.1f us (walk %.1f us, %.1fx; goal at most 2x); speed-up %.2fx (walk %.2fx; goal at least "
+                    "%.1fx)\n",
+                    size, f.readerOne * 1e6, f.walkOne * 1e6, f.readerOne / f.walkOne, threads, f.readerPool * 1e6,
+                    f.walkPool * 1e6, f.readerPool / f.walkPool, f.readerOne / f.readerPool, f.walkOne / f.walkPool,
+                    0.7 * threads);
+    }
+    g_machines.clear();
     return 0;
 }

@@ -11,13 +11,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QJsonDocument>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QProcess>
 #include <QThread>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -26,6 +29,7 @@
 #include "app/list_cache.h"
 #include "app/uninstaller_window.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/window_test_access.h"
 
 namespace {
 
@@ -228,6 +232,88 @@ void BM_CachePartsReadAndSharedFolders(benchmark::State& state) {
 }
 BENCHMARK(BM_CachePartsReadAndSharedFolders)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);
 
+// The cache path alone at 500, 2,000 and 8,000 entries (loadCache: read,
+// parse, check the digest, convert the items) against its floor from the same
+// run: reading the same file, parsing its JSON and hashing its items' bytes
+// once. The cache path should stay within 2x its floor.
+std::vector<SoftwareInfo> g_liveRecords;
+std::map<int, double> g_cacheLoad, g_cacheFloor;
+
+// Writes a cache of that many records, made from the live scan's records.
+void writeCacheOf(int entries) {
+    if (g_liveRecords.empty()) {
+        StartTimes live;
+        timedStart(false, &live);
+        UninstallerWindow window;
+        window.loadCache();
+        g_liveRecords = window.records();
+    }
+    std::vector<SoftwareInfo> list;
+    for (int i = 0; static_cast<int>(list.size()) < entries; ++i) {
+        SoftwareInfo info = g_liveRecords[static_cast<size_t>(i) % g_liveRecords.size()];
+        if (i >= static_cast<int>(g_liveRecords.size())) {
+            const std::string copy = " #" + std::to_string(i / g_liveRecords.size());
+            info.displayName += copy;
+            info.regPath += copy;
+            info.orgPath += copy;
+        }
+        list.push_back(std::move(info));
+    }
+    UninstallerWindow window;
+    WindowTestAccess::list(window) = std::move(list);
+    window.saveCache();
+}
+
+void BM_CacheLoad(benchmark::State& state) {
+    ensureMachine();
+    const int size = static_cast<int>(state.range(0));
+    writeCacheOf(size);
+    UninstallerWindow window;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool loaded = window.loadCache();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!loaded || static_cast<int>(window.records().size()) != size) {
+            state.SkipWithError("the list cache was not accepted");
+            return;
+        }
+    }
+    g_cacheLoad[size] = seconds / static_cast<double>(state.iterations());
+    state.counters["entries"] = size;
+    state.counters["us_per_entry"] = g_cacheLoad[size] * 1e6 / size;
+}
+BENCHMARK(BM_CacheLoad)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+void BM_CacheParseAndHashFloor(benchmark::State& state) {
+    ensureMachine();
+    const int size = static_cast<int>(state.range(0));
+    writeCacheOf(size);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QFile file(listCachePath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("no list cache");
+            return;
+        }
+        const QByteArray bytes = file.readAll();
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        const qsizetype items = bytes.indexOf("\"items\":") + 8, end = bytes.lastIndexOf(",\"timestamp\":");
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(QByteArrayView(bytes).sliced(items, end - items));
+        hash.addData(cacheIntegrityKey());
+        benchmark::DoNotOptimize(hash.result());
+        benchmark::DoNotOptimize(doc.object().size());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    g_cacheFloor[size] = seconds / static_cast<double>(state.iterations());
+    state.counters["entries"] = size;
+    state.counters["us_per_entry"] = g_cacheFloor[size] * 1e6 / size;
+    if (g_cacheLoad.count(size)) state.counters["load_over_floor"] = g_cacheLoad[size] / g_cacheFloor[size];
+}
+BENCHMARK(BM_CacheParseAndHashFloor)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
 // The real program, started without a cache, until its live scan has written
 // one (the cache file appears whole: it is renamed into place).
 void BM_ProcessStartToCacheWritten(benchmark::State& state) {
@@ -271,6 +357,11 @@ int main(int argc, char** argv) {
         if (g_liveSeconds > 0 && g_cacheSeconds > 0)
             std::printf("list from the cache: %.1fx faster than the live scan (%.1f ms against %.1f ms)\n",
                         g_liveSeconds / g_cacheSeconds, g_cacheSeconds * 1e3, g_liveSeconds * 1e3);
+        for (const auto& [size, load] : g_cacheLoad)
+            if (g_cacheFloor.count(size))
+                std::printf("cache path, %d entries: %.2f ms, floor (read, parse, hash) %.2f ms: %.2fx (goal at most "
+                            "2x)\n",
+                            size, load * 1e3, g_cacheFloor[size] * 1e3, load / g_cacheFloor[size]);
         g_machine.reset();
     });
 }

@@ -1,72 +1,81 @@
-// The registry scan over a hosted machine with 3,000 Uninstall entries, and,
-// for comparison, reading the same values straight from the hive in memory.
+// The registry scan over hosted machines of 500, 2,000 and 8,000 Uninstall
+// entries, and its floor from the same run: reading the same values straight
+// from the parsed hives in memory. The scan should stay within 3x its floor.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <memory>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <sstream>
 
+#include "bench/sized_machines.h"
 #include "engine/engine.h"
 #include "platform/hosted/hive_store.h"
 #include "platform/hosted/utf.h"
-#include "tests/support/fixture_machine.h"
 
 namespace {
 
-constexpr int kPerRoot = 1000;
+const char* const kRoots[] = {
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+    "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"};
 
-// About ten values an entry; every third entry has no usable DisplayName, so
-// its name comes from the fallbacks (subkey, publisher and version reads).
-std::string generatedMachine() {
-    const char* roots[] = {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
-                           "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
-                           "HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"};
+// The entries spread over the three roots, about ten values each; every third
+// entry has no usable DisplayName, so its name comes from the fallbacks
+// (subkey, publisher and version reads).
+void buildMachine(FixtureMachine& m, int entries) {
     std::ostringstream reg;
-    for (int r = 0; r < 3; ++r)
-        for (int i = 0; i < kPerRoot; ++i) {
-            std::string id = std::to_string(r) + "_" + std::to_string(i);
-            reg << "[" << roots[r] << "\\App" << id << "]\n";
-            if (i % 3 == 0)
-                reg << "\"DisplayName\"=\"${ProductName}\"\n";
-            else
-                reg << "\"DisplayName\"=\"Application " << id << "\"\n";
-            reg << "\"DisplayVersion\"=\"1." << i << "\"\n\"Publisher\"=\"Vendor " << i % 50 << "\"\n"
-                << "\"InstallLocation\"=\"C:\\\\Program Files\\\\App" << id << "\\\\\"\n"
-                << "\"UninstallString\"=\"\\\"C:\\\\Program Files\\\\App" << id << "\\\\uninst.exe\\\" /S\"\n"
-                << "\"DisplayIcon\"=\"C:\\\\Program Files\\\\App" << id << "\\\\app.exe,0\"\n"
-                << "\"InstallDate\"=\"20240101\"\n\"EstimatedSize\"=dword:00001000\n"
-                << "\"NoModify\"=dword:00000001\n\"URLInfoAbout\"=\"https://example.com/" << id << "\"\n\n";
-        }
-    return reg.str();
-}
-
-std::unique_ptr<FixtureMachine> g_machine;
-
-void ensureMachine() {
-    if (g_machine) return;
-    g_machine = std::make_unique<FixtureMachine>();
-    g_machine->registry(generatedMachine());
-}
-
-void BM_RegistryScan(benchmark::State& state) {
-    ensureMachine();
-    size_t entries = 0;
-    for (auto _ : state) {
-        auto list = scanInstalledSoftware();
-        entries = list.size();
-        benchmark::DoNotOptimize(list.data());
+    for (int n = 0; n < entries; ++n) {
+        const int r = n % 3, i = n / 3;
+        std::string id = std::to_string(r) + "_" + std::to_string(i);
+        reg << "[" << kRoots[r] << "\\App" << id << "]\n";
+        if (i % 3 == 0)
+            reg << "\"DisplayName\"=\"${ProductName}\"\n";
+        else
+            reg << "\"DisplayName\"=\"Application " << id << "\"\n";
+        reg << "\"DisplayVersion\"=\"1." << i << "\"\n\"Publisher\"=\"Vendor " << i % 50 << "\"\n"
+            << "\"InstallLocation\"=\"C:\\\\Program Files\\\\App" << id << "\\\\\"\n"
+            << "\"UninstallString\"=\"\\\"C:\\\\Program Files\\\\App" << id << "\\\\uninst.exe\\\" /S\"\n"
+            << "\"DisplayIcon\"=\"C:\\\\Program Files\\\\App" << id << "\\\\app.exe,0\"\n"
+            << "\"InstallDate\"=\"20240101\"\n\"EstimatedSize\"=dword:00001000\n"
+            << "\"NoModify\"=dword:00000001\n\"URLInfoAbout\"=\"https://example.com/" << id << "\"\n\n";
     }
+    m.registry(reg.str());
+}
+
+bench_support::SizedMachines g_machines(buildMachine);
+std::map<int, double> g_scan, g_floor;  // seconds per entry, by size
+
+void perEntry(benchmark::State& state, size_t entries) {
     state.counters["entries"] = static_cast<double>(entries);
     state.counters["per_entry"] = benchmark::Counter(static_cast<double>(entries) * state.iterations(),
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_RegistryScan)->Unit(benchmark::kMillisecond);
+
+void BM_RegistryScan(benchmark::State& state) {
+    g_machines.use(static_cast<int>(state.range(0)));
+    scanInstalledSoftware();  // the hives parsed once, as a running program has them
+    size_t entries = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto list = scanInstalledSoftware();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        entries = list.size();
+        benchmark::DoNotOptimize(list.data());
+    }
+    perEntry(state, entries);
+    g_scan[static_cast<int>(state.range(0))] = seconds / static_cast<double>(state.iterations() * entries);
+}
+BENCHMARK(BM_RegistryScan)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond);
 
 // The same reads the scan makes (enumeration, DisplayName, and for nameless
 // entries the alternatives, InstallLocation, Publisher, DisplayVersion), taken
 // from the parsed hive in memory: what the scan costs without the registry API.
 void BM_SameValuesFromMemory(benchmark::State& state) {
-    ensureMachine();
+    g_machines.use(static_cast<int>(state.range(0)));
     using namespace platform::hosted;
     long error = 0;
     auto hklm = readHive(HiveId::LocalMachine, &error);
@@ -76,7 +85,9 @@ void BM_SameValuesFromMemory(benchmark::State& state) {
         {hkcu.get(), L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
         {hklm.get(), L"SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"}};
     size_t entries = 0;
+    double seconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         std::vector<std::string> names;
         for (const auto& [hive, path] : roots) {
             const RegNode* root = hive->find(path);
@@ -94,14 +105,16 @@ void BM_SameValuesFromMemory(benchmark::State& state) {
             }
         }
         std::sort(names.begin(), names.end());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         entries = names.size();
         benchmark::DoNotOptimize(names.data());
     }
-    state.counters["entries"] = static_cast<double>(entries);
-    state.counters["per_entry"] = benchmark::Counter(static_cast<double>(entries) * state.iterations(),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    perEntry(state, entries);
+    const int size = static_cast<int>(state.range(0));
+    g_floor[size] = seconds / static_cast<double>(state.iterations() * entries);
+    if (g_scan.count(size)) state.counters["scan_over_floor"] = g_scan[size] / g_floor[size];
 }
-BENCHMARK(BM_SameValuesFromMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameValuesFromMemory)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -109,6 +122,11 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    g_machine.reset();
+    for (const auto& [size, scan] : g_scan)
+        if (g_floor.count(size))
+            std::printf("registry scan, %d entries: %.2f us per entry, floor (values from memory) %.2f us: %.1fx "
+                        "(goal at most 3x)\n",
+                        size, scan * 1e6, g_floor[size] * 1e6, scan / g_floor[size]);
+    g_machines.clear();
     return 0;
 }

@@ -47,28 +47,28 @@ void appendVersion(SoftwareInfo& info) {
 }  // namespace
 
 void loadDetails(SoftwareInfo& info, const std::vector<std::wstring>& runningNames) {
-    const auto hive = info.hive;
-    const std::string& key = info.regPath;
-    info.displayVersion = readRegString(hive, key, "DisplayVersion");
-    info.installDate = readRegString(hive, key, "InstallDate");
-    info.uninstallString = readRegString(hive, key, "UninstallString");
-    info.installLocation = readRegString(hive, key, "InstallLocation");
+    // Every value of the entry is read through one open key.
+    const RegistryKey key(info.hive, info.regPath);
+    info.displayVersion = readRegString(key, L"DisplayVersion");
+    info.installDate = readRegString(key, L"InstallDate");
+    info.uninstallString = readRegString(key, L"UninstallString");
+    info.installLocation = readRegString(key, L"InstallLocation");
     if (info.installLocation.empty() && !info.uninstallString.empty()) {
         std::string uninstallerDir = installDirFromUninstallString(info.uninstallString);
         if (!uninstallerDir.empty()) info.installLocation = std::move(uninstallerDir);
     }
-    info.publisher = readRegString(hive, key, "Publisher");
-    info.displayIcon = readRegString(hive, key, "DisplayIcon");
+    info.publisher = readRegString(key, L"Publisher");
+    info.displayIcon = readRegString(key, L"DisplayIcon");
     info.installLocation = resolveInstallLocation(info);
-    info.helpLink = readRegString(hive, key, "HelpLink");
-    info.urlInfoAbout = readRegString(hive, key, "URLInfoAbout");
+    info.helpLink = readRegString(key, L"HelpLink");
+    info.urlInfoAbout = readRegString(key, L"URLInfoAbout");
 
-    info.size = ByteSize(static_cast<long double>(readRegDword(hive, key, "EstimatedSize")) * 1024.0L);
+    info.size = ByteSize(static_cast<long double>(readRegDword(key, L"EstimatedSize")) * 1024.0L);
     if (info.size.value == 0 && !info.installLocation.empty())
         info.size = ByteSize(static_cast<long double>(folderSizeBounded(info.installLocation)));
 
-    info.isSystemComponent = readRegDword(hive, key, "SystemComponent") == 1;
-    info.isWindowsInstaller = readRegDword(hive, key, "WindowsInstaller") == 1;
+    info.isSystemComponent = readRegDword(key, L"SystemComponent") == 1;
+    info.isWindowsInstaller = readRegDword(key, L"WindowsInstaller") == 1;
     const LeftoverEvidence evidence = applyLeftoverRules(info, runningNames);
     writeDiagLine(info, info.uninstallString, evidence.exeMissing, evidence.dirGone, evidence.iconAlive,
                   evidence.unDirGone, info.isOrphaned, info.size);

@@ -1,33 +1,22 @@
 #include "engine/registry_read.h"
 
+#include <cwchar>
 #include <vector>
 
 #include "engine/text_conversion.h"
 #include "platform/environment.h"
 #include "platform/registry.h"
 
-namespace {
+RegistryKey::RegistryKey(platform::RegHandle parent, const std::wstring& subKey) {
+    open_ = platform::regOpenKey(parent, subKey, platform::kKeyRead, &key_) == platform::kErrorSuccess;
+}
 
-// Opens subKey for reading; closes it when it goes out of scope.
-class ReadKey {
-public:
-    ReadKey(platform::RegHandle hive, const std::string& subKey) {
-        open_ = platform::regOpenKey(hive, utf8ToWide(subKey), platform::kKeyRead, &key_) == platform::kErrorSuccess;
-    }
-    ~ReadKey() {
-        if (open_) platform::regCloseKey(key_);
-    }
-    ReadKey(const ReadKey&) = delete;
-    ReadKey& operator=(const ReadKey&) = delete;
-    bool isOpen() const { return open_; }
-    platform::RegHandle handle() const { return key_; }
+RegistryKey::RegistryKey(platform::RegHandle parent, const std::string& subKey)
+    : RegistryKey(parent, utf8ToWide(subKey)) {}
 
-private:
-    platform::RegHandle key_ = 0;
-    bool open_ = false;
-};
-
-}  // namespace
+RegistryKey::~RegistryKey() {
+    if (open_) platform::regCloseKey(key_);
+}
 
 std::string stripEnclosingQuotes(const std::string& s) {
     if (s.size() >= 2 && s.front() == '"' && s.back() == '"' && s.find('"', 1) == s.size() - 1)
@@ -35,30 +24,49 @@ std::string stripEnclosingQuotes(const std::string& s) {
     return s;
 }
 
-std::string readRegString(platform::RegHandle hive, const std::string& subKey, const std::string& valueName) {
-    ReadKey key(hive, subKey);
+std::string readRegString(const RegistryKey& key, const wchar_t* valueName) {
     if (!key.isOpen()) return {};
-    const std::wstring name = utf8ToWide(valueName);
-    std::uint32_t type = 0, bytes = 0;
-    if (platform::regQueryValue(key.handle(), name, &type, nullptr, &bytes) != platform::kErrorSuccess) return {};
+    // Most values fit the buffer on the stack and take one query; a longer one
+    // is asked again with room for the size the first query answered. One
+    // unit beyond the data always stays free, so that a value stored without
+    // its terminating NUL is still terminated.
+    wchar_t small[256];
+    std::vector<wchar_t> large;
+    wchar_t* buffer = small;
+    std::uint32_t type = 0;
+    std::uint32_t bytes = (std::size(small) - 1) * sizeof(wchar_t);
+    long result = platform::regQueryValue(key.handle(), valueName, &type, buffer, &bytes);
+    for (int attempt = 0; result == platform::kErrorMoreData && attempt < 4; ++attempt) {
+        if (type != platform::kRegSz && type != platform::kRegExpandSz) return {};
+        large.assign(bytes / sizeof(wchar_t) + 1, L'\0');
+        buffer = large.data();
+        bytes = static_cast<std::uint32_t>((large.size() - 1) * sizeof(wchar_t));
+        result = platform::regQueryValue(key.handle(), valueName, &type, buffer, &bytes);
+    }
+    if (result != platform::kErrorSuccess) return {};
     if (type != platform::kRegSz && type != platform::kRegExpandSz) return {};
-    // One extra unit terminates a value stored without its NUL.
-    std::vector<wchar_t> buffer(bytes / sizeof(wchar_t) + 1, L'\0');
-    std::uint32_t capacity = static_cast<std::uint32_t>(buffer.size() * sizeof(wchar_t));
-    if (platform::regQueryValue(key.handle(), name, &type, buffer.data(), &capacity) != platform::kErrorSuccess)
-        return {};
-    buffer.back() = L'\0';
-    std::wstring text(buffer.data());
+    const size_t units = bytes / sizeof(wchar_t);
+    buffer[units] = L'\0';
+    std::wstring text(buffer, std::wcslen(buffer));
     if (type == platform::kRegExpandSz) {
         if (auto expanded = platform::expandEnvironmentStrings(text)) text = *expanded;
     }
     return stripEnclosingQuotes(wideToUtf8(text));
 }
 
-std::uint32_t readRegDword(platform::RegHandle hive, const std::string& subKey, const std::string& valueName) {
-    ReadKey key(hive, subKey);
+std::string readRegString(platform::RegHandle hive, const std::string& subKey, const std::string& valueName) {
+    const RegistryKey key(hive, subKey);
+    return key.isOpen() ? readRegString(key, utf8ToWide(valueName).c_str()) : std::string();
+}
+
+std::uint32_t readRegDword(const RegistryKey& key, const wchar_t* valueName) {
     if (!key.isOpen()) return 0;
     std::uint32_t type = 0, value = 0, bytes = sizeof value;
-    long result = platform::regQueryValue(key.handle(), utf8ToWide(valueName), &type, &value, &bytes);
+    long result = platform::regQueryValue(key.handle(), valueName, &type, &value, &bytes);
     return (result == platform::kErrorSuccess && type == platform::kRegDword) ? value : 0;
+}
+
+std::uint32_t readRegDword(platform::RegHandle hive, const std::string& subKey, const std::string& valueName) {
+    const RegistryKey key(hive, subKey);
+    return key.isOpen() ? readRegDword(key, utf8ToWide(valueName).c_str()) : 0;
 }

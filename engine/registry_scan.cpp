@@ -50,10 +50,22 @@ std::string nameAfterGuidPrefix(const std::string& key) {
     return candidate;
 }
 
-std::string fallbackName(platform::RegHandle hive, const std::string& regPath, const std::string& key,
-                         const std::string& displayName) {
-    const std::string publisher = readRegString(hive, regPath, "Publisher");
-    const std::string version = readRegString(hive, regPath, "DisplayVersion");
+// The name rules over one entry's values; read(name) answers a string value.
+template <typename Read>
+std::string resolveName(Read read, const std::string& key) {
+    const std::string displayName = read(L"DisplayName");
+    if (isUsableName(displayName)) return displayName;
+    for (const wchar_t* alternative : {L"QuietDisplayName", L"BundleName", L"ParentDisplayName"}) {
+        std::string name = read(alternative);
+        if (isUsableName(name)) return name;
+    }
+    if (std::string name = nameAfterGuidPrefix(key); !name.empty()) return name;
+    if (std::string location = read(L"InstallLocation"); !location.empty()) {
+        std::string folder = windowsFileName(location);
+        if (!folder.empty() && folder != "/" && folder != "\\") return folder;
+    }
+    const std::string publisher = read(L"Publisher");
+    const std::string version = read(L"DisplayVersion");
     const std::string withVersion = version.empty() ? "" : " " + version;
     if (std::string kb = kbNumberFromKey(key); !kb.empty())
         return "Windows Update (" + kb + ")" + withVersion + (publisher.empty() ? "" : " - " + publisher);
@@ -104,32 +116,38 @@ bool isGuidKey(const std::string& text) {
 }
 
 std::string resolveDisplayName(platform::RegHandle hive, const std::string& regPath, const std::string& key) {
-    const std::string displayName = readRegString(hive, regPath, "DisplayName");
-    if (isUsableName(displayName)) return displayName;
-    for (const char* alternative : {"QuietDisplayName", "BundleName", "ParentDisplayName"}) {
-        std::string name = readRegString(hive, regPath, alternative);
-        if (isUsableName(name)) return name;
-    }
-    if (std::string name = nameAfterGuidPrefix(key); !name.empty()) return name;
-    if (std::string location = readRegString(hive, regPath, "InstallLocation"); !location.empty()) {
-        std::string folder = windowsFileName(location);
-        if (!folder.empty() && folder != "/" && folder != "\\") return folder;
-    }
-    return fallbackName(hive, regPath, key, displayName);
+    return resolveName([&](const wchar_t* value) { return readRegString(hive, regPath, wideToUtf8(value)); }, key);
+}
+
+std::string resolveDisplayName(const RegistryKey& entry, const std::string& key) {
+    return resolveName([&](const wchar_t* value) { return readRegString(entry, value); }, key);
 }
 
 void enumerateUninstallKey(platform::RegHandle hive, const std::string& rootPath, std::vector<SoftwareInfo>& out) {
     const std::wstring root = utf8ToWide(rootPath);
-    platform::RegHandle key = 0;
-    if (platform::regOpenKey(hive, root, platform::kKeyRead, &key) != platform::kErrorSuccess) return;
+    const RegistryKey key(hive, root);
+    if (!key.isOpen()) return;
     const char* prefix = hive == platform::kHkeyCurrentUser ? "HKEY_CURRENT_USER\\" : "HKEY_LOCAL_MACHINE\\";
     wchar_t name[512];
     for (std::uint32_t index = 0;; ++index) {
         std::uint32_t units = 512;
-        if (platform::regEnumKey(key, index, name, &units) != platform::kErrorSuccess) break;
-        out.emplace_back(prefix + wideToUtf8(root + L"\\" + std::wstring(name, units)));
+        if (platform::regEnumKey(key.handle(), index, name, &units) != platform::kErrorSuccess) break;
+        const std::wstring subkey(name, units);
+        std::string fullPath = wideToUtf8(root + L"\\" + subkey);
+        if (fullPath.empty()) {
+            // A name that is no UTF-8 text: the record reads its values by
+            // the (empty) key path, as every later read of it does.
+            out.emplace_back(prefix + fullPath);
+            continue;
+        }
+        // The entry's values are read through one key, opened below the root:
+        // it shares the root's view of the hive.
+        const RegistryKey entry(key.handle(), subkey);
+        if (entry.isOpen())
+            out.emplace_back(prefix + fullPath, entry);
+        else
+            out.emplace_back(prefix + fullPath);
     }
-    platform::regCloseKey(key);
 }
 
 std::vector<SoftwareInfo> scanInstalledSoftware() {

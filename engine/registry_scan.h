@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/registry_read.h"
 #include "engine/software_info.h"
 
 // Every entry of the Uninstall keys (machine, current user, 32-bit view), the
@@ -18,6 +19,8 @@ void enumerateUninstallKey(platform::RegHandle hive, const std::string& rootPath
 // The name shown for an entry: DisplayName, its alternatives, or a name made
 // from the subkey name, install folder, publisher and version.
 std::string resolveDisplayName(platform::RegHandle hive, const std::string& regPath, const std::string& key);
+// The same through the entry's open key.
+std::string resolveDisplayName(const RegistryKey& entry, const std::string& key);
 
 bool isUsableName(const std::string& text);
 std::string kbNumberFromKey(const std::string& key);

@@ -6,6 +6,8 @@
 #include "engine/byte_size.h"
 #include "platform/types.h"
 
+class RegistryKey;
+
 struct SoftwareInfo {
     std::string displayName;
     std::string displayVersion;
@@ -30,4 +32,7 @@ struct SoftwareInfo {
     // regPath, hive (HKEY_LOCAL_MACHINE unless the path names the current
     // user) and the display name.
     explicit SoftwareInfo(const std::string& fullKeyPath);
+    // The same with the entry's key already open: the name's values are read
+    // through it.
+    SoftwareInfo(const std::string& fullKeyPath, const RegistryKey& entryKey);
 };

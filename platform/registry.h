@@ -43,6 +43,10 @@ long regEnumValue(RegHandle key, std::uint32_t index, wchar_t* name, std::uint32
 // gives 234 with the needed size in *byteSize. An empty name is the default value.
 long regQueryValue(RegHandle key, const std::wstring& valueName, std::uint32_t* type, void* data,
                    std::uint32_t* byteSize);
+// The same with a NUL-terminated name (null reads the default value), which
+// spares building a string for a fixed name.
+long regQueryValue(RegHandle key, const wchar_t* valueName, std::uint32_t* type, void* data,
+                   std::uint32_t* byteSize);
 
 // RegSetValueExW(key, valueName, 0, type, data, byteSize). As Windows does, string
 // data whose size leaves out its terminator is stored with it when the unit

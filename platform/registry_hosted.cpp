@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <vector>
+#include <atomic>
 #include <mutex>
 
 #include "platform/hosted/case_fold.h"
@@ -18,6 +19,7 @@ using hosted::HiveId;
 using hosted::RegNode;
 
 constexpr long kErrorKeyDeleted = 1018;
+constexpr long kErrorNoSystemResources = 1450;  // the handle table is full
 constexpr std::uint32_t kWriteBits = 0x0002 | 0x0004 | 0x00010000;  // set value, create subkey, delete
 constexpr std::uint32_t kQueryValueRight = 0x0001;                   // KEY_QUERY_VALUE
 constexpr std::uint32_t kSetValueRight = 0x0002;                     // KEY_SET_VALUE
@@ -29,11 +31,106 @@ struct OpenKey {
     std::uint32_t access;
     std::shared_ptr<const Hive> snapshot;  // the hive as last seen through the handle
     const RegNode* node = nullptr;         // the key in that snapshot; null once it is deleted
+    std::uint64_t version = 0;             // the hive version (hiveVersion) the snapshot belongs to
 };
 
-std::mutex g_handlesMutex;
-std::unordered_map<RegHandle, OpenKey> g_handles;
-RegHandle g_nextHandle = 0x1000;
+// The handle table. Each open key lives in a slot of its own with its own
+// mutex, so reads through different handles never wait for each other; only
+// opening and closing take the table's mutex, to find a free slot. Slots are
+// allocated in chunks that live as long as the process, and a handle names
+// its slot and a sequence number, so a closed handle never reaches the key
+// that took its slot afterwards.
+struct alignas(64) Slot {
+    std::mutex mutex;
+    RegHandle handle = 0;  // the handle that owns the slot; 0 while it is free
+    OpenKey key{};
+};
+
+constexpr std::uint32_t kChunkSlots = 1024;
+constexpr std::uint32_t kMaxChunks = 4096;
+
+std::atomic<Slot*> g_chunks[kMaxChunks];
+std::mutex g_tableMutex;               // guards the three below
+std::vector<std::uint32_t> g_freeSlots;
+std::uint32_t g_slotsMade = 0;
+std::uint32_t g_sequence = 0;
+
+bool isRoot(RegHandle key) { return key == kHkeyLocalMachine || key == kHkeyCurrentUser; }
+HiveId hiveOfRoot(RegHandle key) { return key == kHkeyLocalMachine ? HiveId::LocalMachine : HiveId::CurrentUser; }
+
+// The slot a handle names, or null; the caller locks it and checks its handle.
+Slot* slotOf(RegHandle key) {
+    if (key <= 0) return nullptr;
+    const std::uint64_t index = (static_cast<std::uint64_t>(key) & 0xFFFFFFFFu) - 1;
+    if (index >= static_cast<std::uint64_t>(kChunkSlots) * kMaxChunks) return nullptr;
+    Slot* chunk = g_chunks[index / kChunkSlots].load(std::memory_order_acquire);
+    return chunk ? &chunk[index % kChunkSlots] : nullptr;
+}
+
+RegHandle addHandle(OpenKey key) {
+    std::uint32_t index = 0;
+    RegHandle handle = 0;
+    {
+        std::lock_guard lock(g_tableMutex);
+        if (!g_freeSlots.empty()) {
+            index = g_freeSlots.back();
+            g_freeSlots.pop_back();
+        } else {
+            if (g_slotsMade == kChunkSlots * kMaxChunks) return 0;
+            index = g_slotsMade++;
+            if (index % kChunkSlots == 0)
+                g_chunks[index / kChunkSlots].store(new Slot[kChunkSlots], std::memory_order_release);
+        }
+        g_sequence = g_sequence % 0x7FFFFFFFu + 1;
+        handle = static_cast<RegHandle>((static_cast<std::uint64_t>(g_sequence) << 32) | (index + 1u));
+    }
+    Slot* slot = slotOf(handle);
+    std::lock_guard lock(slot->mutex);
+    slot->handle = handle;
+    slot->key = std::move(key);
+    return handle;
+}
+
+// The key behind a handle with its slot locked, or null.
+class LockedKey {
+public:
+    explicit LockedKey(RegHandle handle) : slot_(slotOf(handle)) {
+        if (!slot_) return;
+        lock_ = std::unique_lock(slot_->mutex);
+        if (slot_->handle != handle) {
+            lock_.unlock();
+            slot_ = nullptr;
+        }
+    }
+    OpenKey* operator->() const { return &slot_->key; }
+    OpenKey& operator*() const { return slot_->key; }
+    explicit operator bool() const { return slot_ != nullptr; }
+
+private:
+    Slot* slot_;
+    std::unique_lock<std::mutex> lock_;
+};
+
+// Brings a handle's snapshot up to the hive this process holds now: every
+// change made in this process, through any handle, shows at once (and a
+// deleted key answers 1018); a change by another process shows once this
+// process read that hive's file again, which every open from a root does. So
+// reads through a handle cost no file check and, while the hive stays the
+// same, one atomic load. Called with the handle's slot locked.
+long refresh(OpenKey& key) {
+    if (key.snapshot && key.version == hosted::hiveVersion(key.hive)) return kErrorSuccess;
+    long error = 0;
+    std::uint64_t version = 0;
+    auto current = hosted::lastSeenHive(key.hive, &version);
+    if (!current) current = hosted::readHive(key.hive, &error, &version);
+    if (!current) return error;
+    if (current != key.snapshot) {
+        key.node = current->find(key.path);
+        key.snapshot = std::move(current);
+    }
+    key.version = version;
+    return kErrorSuccess;
+}
 
 bool isStringType(std::uint32_t type) { return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz; }
 
@@ -43,19 +140,18 @@ std::wstring joinPath(const std::wstring& base, const std::wstring& sub) {
 }
 
 // The hive and path a root or open handle stands for.
-bool resolve(RegHandle key, HiveId* hive, std::wstring* path, OpenKey* open = nullptr) {
-    if (key == kHkeyLocalMachine || key == kHkeyCurrentUser) {
-        *hive = key == kHkeyLocalMachine ? HiveId::LocalMachine : HiveId::CurrentUser;
+bool resolve(RegHandle key, HiveId* hive, std::wstring* path, std::uint32_t* access = nullptr) {
+    if (isRoot(key)) {
+        *hive = hiveOfRoot(key);
         path->clear();
-        if (open) *open = OpenKey{*hive, L"", kKeyAllAccess, nullptr, nullptr};
+        if (access) *access = kKeyAllAccess;
         return true;
     }
-    std::lock_guard lock(g_handlesMutex);
-    auto it = g_handles.find(key);
-    if (it == g_handles.end()) return false;
-    *hive = it->second.hive;
-    *path = it->second.path;
-    if (open) *open = it->second;
+    LockedKey open(key);
+    if (!open) return false;
+    *hive = open->hive;
+    *path = open->path;
+    if (access) *access = open->access;
     return true;
 }
 
@@ -93,73 +189,55 @@ bool writeRefused(HiveId hive, const std::wstring& path, bool withSubkeys = fals
     return (hive == HiveId::LocalMachine && !hosted::processElevated()) || keyDeniesWrites(hive, path, withSubkeys);
 }
 
-RegHandle addHandle(OpenKey key) {
-    std::lock_guard lock(g_handlesMutex);
-    RegHandle h = g_nextHandle++;
-    g_handles.emplace(h, std::move(key));
-    return h;
+// Windows' UTF-16 string data as wchar_t units of this platform: put(unit)
+// for each, a surrogate pair joined into one code point where wchar_t holds it.
+template <typename Put>
+void forEachUnit(const std::vector<std::uint8_t>& bytes, Put put) {
+    const size_t units = bytes.size() / 2;
+    for (size_t i = 0; i < units; ++i) {
+        char32_t u = bytes[2 * i] | (bytes[2 * i + 1] << 8);
+        if constexpr (sizeof(wchar_t) == 4) {
+            if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+                const char32_t lo = bytes[2 * i + 2] | (bytes[2 * i + 3] << 8);
+                if (lo >= 0xDC00 && lo <= 0xDFFF) {
+                    u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+                    ++i;
+                }
+            }
+        }
+        put(static_cast<wchar_t>(u));
+    }
 }
 
-void refreshHandle(RegHandle key, std::shared_ptr<const Hive> snapshot) {
-    std::lock_guard lock(g_handlesMutex);
-    auto it = g_handles.find(key);
-    if (it == g_handles.end()) return;
-    it->second.node = snapshot->find(it->second.path);
-    it->second.snapshot = std::move(snapshot);
-}
-
-// The key a handle points to; view.snapshot keeps it alive while it is read.
-struct KeyView {
-    std::shared_ptr<const Hive> snapshot;
-    const RegNode* node = nullptr;
-};
-
-// A handle sees its key as it is now, as on Windows: every change made in
-// this process, through any handle, at once (and a deleted key answers 1018);
-// a change by another process as soon as this process reads that hive again,
-// which every open does. So reads through a handle cost no file check: the
-// handle follows its key's path in the hive this process saw last, and keeps
-// the node it found while that hive stays the same. A read needs its right in
-// the handle's access mask (KEY_QUERY_VALUE, KEY_ENUMERATE_SUB_KEYS).
-long viewOf(RegHandle key, std::uint32_t right, KeyView* view) {
-    long error = 0;
-    if (key == kHkeyLocalMachine || key == kHkeyCurrentUser) {
-        view->snapshot = hosted::readHive(key == kHkeyLocalMachine ? HiveId::LocalMachine : HiveId::CurrentUser, &error);
-        if (!view->snapshot) return error;
-        view->node = view->snapshot->root.get();
+// Copies a value's data out as the interface gives it (strings as wchar_t
+// units), straight from the hive into the caller's buffer.
+long copyOut(const hosted::RegValue& v, void* data, std::uint32_t* byteSize) {
+    const bool text = isStringType(v.type);
+    std::uint32_t need = static_cast<std::uint32_t>(v.data.size());
+    if (text) {
+        std::uint32_t units = 0;
+        forEachUnit(v.data, [&units](wchar_t) { ++units; });
+        need = units * static_cast<std::uint32_t>(sizeof(wchar_t));
+    }
+    if (!data) {
+        if (byteSize) *byteSize = need;
         return kErrorSuccess;
     }
-    HiveId hive;
-    std::wstring path;
-    {
-        std::lock_guard lock(g_handlesMutex);
-        auto it = g_handles.find(key);
-        if (it == g_handles.end()) return kErrorInvalidHandle;
-        if (!(it->second.access & right)) return kErrorAccessDenied;
-        hive = it->second.hive;
-        path = it->second.path;
+    if (!byteSize) return kErrorInvalidParameter;
+    if (*byteSize < need) {
+        *byteSize = need;
+        return kErrorMoreData;
     }
-    auto current = hosted::lastSeenHive(hive);
-    if (!current) current = hosted::readHive(hive, &error);
-    if (!current) return error;
-    std::lock_guard lock(g_handlesMutex);
-    auto it = g_handles.find(key);
-    if (it == g_handles.end()) return kErrorInvalidHandle;
-    if (it->second.snapshot != current) {
-        it->second.node = current->find(path);
-        it->second.snapshot = current;
-    }
-    view->snapshot = current;
-    view->node = it->second.node;
-    return view->node ? kErrorSuccess : kErrorKeyDeleted;
-}
-
-std::vector<std::uint8_t> toInterface(const hosted::RegValue& v) {
-    if (!isStringType(v.type)) return v.data;
-    std::wstring w = hosted::fromUtf16Le(v.data);
-    std::vector<std::uint8_t> out(w.size() * sizeof(wchar_t));
-    if (!w.empty()) std::memcpy(out.data(), w.data(), out.size());
-    return out;
+    auto* out = static_cast<std::uint8_t*>(data);
+    if (text)
+        forEachUnit(v.data, [&out](wchar_t unit) {
+            std::memcpy(out, &unit, sizeof unit);
+            out += sizeof unit;
+        });
+    else if (need)
+        std::memcpy(out, v.data.data(), need);
+    *byteSize = need;
+    return kErrorSuccess;
 }
 
 std::vector<std::uint8_t> fromInterface(std::uint32_t type, const void* data, std::uint32_t bytes) {
@@ -170,22 +248,6 @@ std::vector<std::uint8_t> fromInterface(std::uint32_t type, const void* data, st
     return hosted::toUtf16Le(w);
 }
 
-long copyOut(const std::vector<std::uint8_t>& bytes, void* data, std::uint32_t* byteSize) {
-    auto need = static_cast<std::uint32_t>(bytes.size());
-    if (!data) {
-        if (byteSize) *byteSize = need;
-        return kErrorSuccess;
-    }
-    if (!byteSize) return kErrorInvalidParameter;
-    if (*byteSize < need) {
-        *byteSize = need;
-        return kErrorMoreData;
-    }
-    if (need) std::memcpy(data, bytes.data(), need);
-    *byteSize = need;
-    return kErrorSuccess;
-}
-
 long copyName(const std::wstring& name, wchar_t* buffer, std::uint32_t* units) {
     if (!buffer || !units) return kErrorInvalidParameter;
     if (name.size() + 1 > *units) return kErrorMoreData;
@@ -194,22 +256,56 @@ long copyName(const std::wstring& name, wchar_t* buffer, std::uint32_t* units) {
     return kErrorSuccess;
 }
 
+// A read through a handle (or a root): read(node) with the key as this
+// process holds it now, when the handle has the right.
+template <typename Read>
+long readKey(RegHandle key, std::uint32_t right, Read read) {
+    if (isRoot(key)) {
+        long error = 0;
+        auto snapshot = hosted::readHive(hiveOfRoot(key), &error);
+        return snapshot ? read(*snapshot->root) : error;
+    }
+    LockedKey open(key);
+    if (!open) return kErrorInvalidHandle;
+    if (!(open->access & right)) return kErrorAccessDenied;
+    if (long error = refresh(*open); error != kErrorSuccess) return error;
+    return open->node ? read(*open->node) : kErrorKeyDeleted;
+}
+
 }  // namespace
 
+// Opening below a root reads the hive's file again when another process
+// changed it; opening below an open handle shares that handle's snapshot (as
+// this process holds it now), so a scan that opens its root once and every
+// entry below it checks the file once.
 long regOpenKey(RegHandle root, const std::wstring& subKey, std::uint32_t access, RegHandle* key) {
-    HiveId hive;
-    std::wstring base;
     if (!key) return kErrorInvalidParameter;
-    if (!resolve(root, &hive, &base)) return kErrorInvalidHandle;
-    long error = 0;
-    auto snapshot = hosted::readHive(hive, &error);
-    if (!snapshot) return error;
-    std::wstring path = joinPath(base, subKey);
-    const RegNode* node = snapshot->find(path);
-    if (!node) return kErrorFileNotFound;
-    if ((access & kWriteBits) && writeRefused(hive, path)) return kErrorAccessDenied;
-    *key = addHandle(OpenKey{hive, std::move(path), access, std::move(snapshot), node});
-    return kErrorSuccess;
+    OpenKey open{};
+    const RegNode* below = nullptr;
+    if (isRoot(root)) {
+        long error = 0;
+        open.hive = hiveOfRoot(root);
+        open.snapshot = hosted::readHive(open.hive, &error, &open.version);
+        if (!open.snapshot) return error;
+        below = open.snapshot->root.get();
+        open.path = subKey;
+    } else {
+        LockedKey parent(root);
+        if (!parent) return kErrorInvalidHandle;
+        if (long error = refresh(*parent); error != kErrorSuccess) return error;
+        open.hive = parent->hive;
+        open.snapshot = parent->snapshot;
+        open.version = parent->version;
+        below = parent->node;
+        open.path = joinPath(parent->path, subKey);
+    }
+    if (below) below = hosted::findBelow(below, subKey);
+    if (!below) return kErrorFileNotFound;
+    if ((access & kWriteBits) && writeRefused(open.hive, open.path)) return kErrorAccessDenied;
+    open.access = access;
+    open.node = below;
+    *key = addHandle(std::move(open));
+    return *key ? kErrorSuccess : kErrorNoSystemResources;
 }
 
 long regCreateKey(RegHandle root, const std::wstring& subKey, std::uint32_t access, RegHandle* key) {
@@ -237,45 +333,64 @@ long regCreateKey(RegHandle root, const std::wstring& subKey, std::uint32_t acce
         &updated);
     if (result != kErrorSuccess) return result;
     const RegNode* node = updated->find(path);
-    *key = addHandle(OpenKey{hive, path, access, std::move(updated), node});
-    return kErrorSuccess;
+    // Version 0 is never current: the first read takes the hive this process holds then.
+    *key = addHandle(OpenKey{hive, std::move(path), access, std::move(updated), node, 0});
+    return *key ? kErrorSuccess : kErrorNoSystemResources;
 }
 
 long regCloseKey(RegHandle key) {
     if (key == kHkeyLocalMachine || key == kHkeyCurrentUser || key == kHkeyClassesRoot) return kErrorSuccess;
-    std::lock_guard lock(g_handlesMutex);
-    return g_handles.erase(key) ? kErrorSuccess : kErrorInvalidHandle;
+    OpenKey closed;  // released after the slot is given back
+    {
+        LockedKey open(key);
+        if (!open) return kErrorInvalidHandle;
+        closed = std::move(*open);
+        *open = OpenKey{};
+        slotOf(key)->handle = 0;
+    }
+    std::lock_guard lock(g_tableMutex);
+    g_freeSlots.push_back(static_cast<std::uint32_t>((static_cast<std::uint64_t>(key) & 0xFFFFFFFFu) - 1));
+    return kErrorSuccess;
 }
 
 long regEnumKey(RegHandle key, std::uint32_t index, wchar_t* name, std::uint32_t* nameUnits) {
-    KeyView view;
-    if (long error = viewOf(key, kEnumerateSubKeysRight, &view); error != kErrorSuccess) return error;
-    const RegNode* node = view.node;
-    if (index >= node->children.size()) return kErrorNoMoreItems;
-    return copyName(node->children[index]->name, name, nameUnits);
+    return readKey(key, kEnumerateSubKeysRight, [&](const RegNode& node) {
+        if (index >= node.children.size()) return kErrorNoMoreItems;
+        return copyName(node.children[index]->name, name, nameUnits);
+    });
 }
 
 long regEnumValue(RegHandle key, std::uint32_t index, wchar_t* name, std::uint32_t* nameUnits,
                   std::uint32_t* type, void* data, std::uint32_t* byteSize) {
-    KeyView view;
-    if (long error = viewOf(key, kQueryValueRight, &view); error != kErrorSuccess) return error;
-    const RegNode* node = view.node;
-    if (index >= node->values.size()) return kErrorNoMoreItems;
-    const auto& v = node->values[index];
-    if (long r = copyName(v.name, name, nameUnits); r != kErrorSuccess) return r;
-    if (type) *type = v.type;
-    return copyOut(toInterface(v), data, byteSize);
+    return readKey(key, kQueryValueRight, [&](const RegNode& node) {
+        if (index >= node.values.size()) return kErrorNoMoreItems;
+        const auto& v = node.values[index];
+        if (long r = copyName(v.name, name, nameUnits); r != kErrorSuccess) return r;
+        if (type) *type = v.type;
+        return copyOut(v, data, byteSize);
+    });
+}
+
+long regQueryValue(RegHandle key, const wchar_t* valueName, std::uint32_t* type, void* data,
+                   std::uint32_t* byteSize) {
+    if (!valueName) valueName = L"";
+    return readKey(key, kQueryValueRight, [&](const RegNode& node) {
+        const hosted::RegValue* v = node.value(valueName);
+        if (!v) return kErrorFileNotFound;
+        if (type) *type = v->type;
+        return copyOut(*v, data, byteSize);
+    });
 }
 
 long regQueryValue(RegHandle key, const std::wstring& valueName, std::uint32_t* type, void* data,
                    std::uint32_t* byteSize) {
-    KeyView view;
-    if (long error = viewOf(key, kQueryValueRight, &view); error != kErrorSuccess) return error;
-    const RegNode* node = view.node;
-    const hosted::RegValue* v = node->value(valueName);
-    if (!v) return kErrorFileNotFound;
-    if (type) *type = v->type;
-    return copyOut(toInterface(*v), data, byteSize);
+    // A name with a NUL inside is read whole, as the hive holds it.
+    return readKey(key, kQueryValueRight, [&](const RegNode& node) {
+        const hosted::RegValue* v = node.value(valueName);
+        if (!v) return kErrorFileNotFound;
+        if (type) *type = v->type;
+        return copyOut(*v, data, byteSize);
+    });
 }
 
 namespace {
@@ -284,20 +399,15 @@ namespace {
 long changeKey(RegHandle key, bool needsSetValueRight, const std::function<long(RegNode&)>& change) {
     HiveId hive;
     std::wstring path;
-    OpenKey open;
-    if (!resolve(key, &hive, &path, &open)) return kErrorInvalidHandle;
-    if (needsSetValueRight && !(open.access & kSetValueRight)) return kErrorAccessDenied;
+    std::uint32_t access = 0;
+    if (!resolve(key, &hive, &path, &access)) return kErrorInvalidHandle;
+    if (needsSetValueRight && !(access & kSetValueRight)) return kErrorAccessDenied;
     if (writeRefused(hive, path)) return kErrorAccessDenied;
-    std::shared_ptr<const Hive> updated;
-    long result = hosted::modifyHive(
-        hive,
-        [&](Hive& h) {
-            RegNode* node = h.find(path);
-            return node ? change(*node) : kErrorKeyDeleted;
-        },
-        &updated);
-    if (result == kErrorSuccess) refreshHandle(key, updated);
-    return result;
+    // Every handle, this one too, takes the written hive at its next read.
+    return hosted::modifyHive(hive, [&](Hive& h) {
+        RegNode* node = h.find(path);
+        return node ? change(*node) : kErrorKeyDeleted;
+    });
 }
 
 long deleteKey(RegHandle root, const std::wstring& subKey, bool tree) {

@@ -69,17 +69,22 @@ long regEnumValue(RegHandle key, std::uint32_t index, wchar_t* name, std::uint32
     return r;
 }
 
-long regQueryValue(RegHandle key, const std::wstring& valueName, std::uint32_t* type, void* data,
+long regQueryValue(RegHandle key, const wchar_t* valueName, std::uint32_t* type, void* data,
                    std::uint32_t* byteSize) {
     DWORD valueType = 0;
     DWORD bytes = byteSize ? *byteSize : 0;
-    LSTATUS r = RegQueryValueExW(toHkey(key), valueName.c_str(), nullptr, &valueType, static_cast<LPBYTE>(data),
+    LSTATUS r = RegQueryValueExW(toHkey(key), valueName, nullptr, &valueType, static_cast<LPBYTE>(data),
                                  byteSize ? &bytes : nullptr);
     if (r == ERROR_SUCCESS || r == ERROR_MORE_DATA) {
         if (type) *type = valueType;
         if (byteSize) *byteSize = bytes;
     }
     return r;
+}
+
+long regQueryValue(RegHandle key, const std::wstring& valueName, std::uint32_t* type, void* data,
+                   std::uint32_t* byteSize) {
+    return regQueryValue(key, valueName.c_str(), type, data, byteSize);
 }
 
 long regSetValue(RegHandle key, const std::wstring& valueName, std::uint32_t type, const void* data,

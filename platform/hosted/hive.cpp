@@ -184,9 +184,13 @@ bool RegNode::removeChild(const std::wstring& n) {
     return true;
 }
 
-const RegValue* RegNode::value(const std::wstring& n) const {
-    for (const auto& v : values)
-        if (equalsNoCase(v.name, n)) return &v;
+const RegValue* RegNode::value(std::wstring_view n) const {
+    for (const auto& v : values) {
+        if (v.name.size() != n.size()) continue;
+        size_t i = 0;
+        while (i < n.size() && foldCase(v.name[i]) == foldCase(n[i])) ++i;
+        if (i == n.size()) return &v;
+    }
     return nullptr;
 }
 
@@ -259,14 +263,17 @@ std::vector<std::wstring> splitKeyPath(const std::wstring& path) {
     return parts;
 }
 
-RegNode* Hive::find(const std::wstring& path) const {
-    RegNode* node = root.get();
+namespace {
+
+// The node at a backslash-separated path below node, or null.
+template <typename Node>
+Node* walkPath(Node* node, std::wstring_view path) {
     std::wstring folded;
     for (size_t i = 0; i < path.size() && node;) {
         size_t end = path.find(L'\\', i);
-        if (end == std::wstring::npos) end = path.size();
+        if (end == std::wstring_view::npos) end = path.size();
         if (end > i) {
-            folded.assign(path, i, end - i);
+            folded.assign(path.substr(i, end - i));
             for (auto& c : folded) c = foldCase(c);
             node = node->childFolded(folded);
         }
@@ -274,6 +281,12 @@ RegNode* Hive::find(const std::wstring& path) const {
     }
     return node;
 }
+
+}  // namespace
+
+RegNode* Hive::find(const std::wstring& path) const { return walkPath(root.get(), path); }
+
+const RegNode* findBelow(const RegNode* node, std::wstring_view path) { return walkPath(node, path); }
 
 std::variant<Hive, ParseError> parseHive(const std::string& fileBytes, const std::wstring& rootName) {
     std::string text = fileBytes;

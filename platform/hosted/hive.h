@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -39,7 +40,7 @@ struct RegNode {
     RegNode* childFolded(const std::wstring& foldedName) const;
     RegNode* addChild(const std::wstring& name);  // the existing child or a new one
     bool removeChild(const std::wstring& name);
-    const RegValue* value(const std::wstring& name) const;
+    const RegValue* value(std::wstring_view name) const;
     void setValue(RegValue v);
     bool removeValue(const std::wstring& name);
 };
@@ -60,6 +61,10 @@ long keyPathError(const std::vector<std::wstring>& components);
 // 0 for a value name of at most 16,383 characters that are all Unicode code
 // points, else 87.
 long valueNameError(const std::wstring& name);
+
+// The node at a backslash-separated path below node, or null; an empty path
+// is node itself.
+const RegNode* findBelow(const RegNode* node, std::wstring_view path);
 
 // "HKEY_LOCAL_MACHINE" or "HKEY_CURRENT_USER": the prefix of every section.
 struct Hive {

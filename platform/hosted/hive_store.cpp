@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,13 +36,25 @@ FileIdentity identityOf(const struct stat& st) {
     return FileIdentity{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
 }
 
+// The hive file of the current machine and its folder, opened once per
+// machine, so that the frequent change check walks one name only.
+struct HiveFile {
+    std::uint64_t generation = 0;  // of the machine it belongs to
+    std::string path;
+    std::string leaf;  // the file's name in its folder
+    int folderFd = -1;
+    HiveFile() = default;
+    HiveFile(const HiveFile&) = delete;
+    HiveFile& operator=(const HiveFile&) = delete;
+    ~HiveFile() {
+        if (folderFd >= 0) ::close(folderFd);
+    }
+};
+
 struct Cache {
     std::mutex mutex;       // guards the fields below
     std::mutex writeMutex;  // one writer per process at a time (flock covers other processes)
-    std::uint64_t generation = 0;
-    std::string file;  // the hive file of the current machine
-    int folderFd = -1;  // its folder, so that the frequent change check walks one name only
-    std::string leaf;  // the file's name in that folder
+    std::shared_ptr<const HiveFile> file;
     FileIdentity identity;
     std::shared_ptr<const Hive> hive;
     bool damaged = false;
@@ -49,6 +62,22 @@ struct Cache {
 };
 
 Cache g_caches[2];
+// Bumped (with the cache's mutex held) whenever a cache's hive, identity or
+// file changes.
+std::atomic<std::uint64_t> g_versions[2] = {1, 1};
+
+// What one thread last took from a cache. While the cache's version stands it
+// is the cache's state, so the thread reads it without taking the mutex.
+struct ThreadView {
+    std::uint64_t version = 0;
+    std::shared_ptr<const HiveFile> file;
+    FileIdentity identity;
+    std::shared_ptr<const Hive> hive;
+    bool damaged = false;
+};
+thread_local ThreadView t_views[2];
+
+int indexOf(HiveId id) { return static_cast<int>(id); }
 
 const wchar_t* rootNameOf(HiveId id) {
     return id == HiveId::LocalMachine ? L"HKEY_LOCAL_MACHINE" : L"HKEY_CURRENT_USER";
@@ -125,41 +154,82 @@ void report(Cache& cache, const std::string& file, const ParseError& error) {
                      error.message.c_str());
 }
 
+// A changed cache gets a new version. Called with cache.mutex held.
+void bump(HiveId id) { g_versions[indexOf(id)].fetch_add(1, std::memory_order_release); }
+
 // The cache of a hive, emptied when the process switched machines. Called with cache.mutex held.
 Cache& cacheFor(HiveId id) {
-    Cache& cache = g_caches[static_cast<int>(id)];
-    if (cache.generation != machineGeneration() || cache.file.empty()) {
-        cache.generation = machineGeneration();
-        cache.file = fileOf(id);
-        if (cache.folderFd >= 0) ::close(cache.folderFd);
-        cache.folderFd = ::open((machineRoot() / "registry").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        cache.leaf = id == HiveId::LocalMachine ? "HKLM.reg" : "HKCU.reg";
+    Cache& cache = g_caches[indexOf(id)];
+    const std::uint64_t generation = machineGeneration();
+    if (!cache.file || cache.file->generation != generation) {
+        auto file = std::make_shared<HiveFile>();
+        file->generation = generation;
+        file->path = fileOf(id);
+        file->folderFd = ::open((machineRoot() / "registry").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        file->leaf = id == HiveId::LocalMachine ? "HKLM.reg" : "HKCU.reg";
+        cache.file = std::move(file);
         cache.identity = FileIdentity{};
         cache.hive.reset();
         cache.damaged = false;
         cache.reported = false;
+        bump(id);
     }
     return cache;
 }
 
+// Hands the cache's state to this thread. Called with cache.mutex held.
+void capture(HiveId id, const Cache& cache, std::uint64_t* version) {
+    ThreadView& view = t_views[indexOf(id)];
+    view.version = g_versions[indexOf(id)].load(std::memory_order_relaxed);
+    view.file = cache.file;
+    view.identity = cache.identity;
+    view.hive = cache.hive;
+    view.damaged = cache.damaged;
+    if (version) *version = view.version;
+}
+
+// The thread's view when it is still the cache's state, else null.
+ThreadView* currentView(HiveId id) {
+    ThreadView& view = t_views[indexOf(id)];
+    if (!view.file || view.file->generation != machineGeneration() ||
+        view.version != g_versions[indexOf(id)].load(std::memory_order_acquire))
+        return nullptr;
+    return &view;
+}
+
+// The identity of the hive file now; *known is false when its status cannot
+// be read for another reason than its absence (the load then tells).
+FileIdentity identityNow(const HiveFile& file, bool* known) {
+    struct stat st {};
+    const bool present = file.folderFd >= 0 ? ::fstatat(file.folderFd, file.leaf.c_str(), &st, 0) == 0
+                                            : ::stat(file.path.c_str(), &st) == 0;
+    *known = present || errno == ENOENT;
+    return present ? identityOf(st) : FileIdentity{};
+}
+
 }  // namespace
 
-std::shared_ptr<const Hive> readHive(HiveId id, long* error) {
-    Cache& base = g_caches[static_cast<int>(id)];
+std::shared_ptr<const Hive> readHive(HiveId id, long* error, std::uint64_t* version) {
+    bool known = false;
+    // The file unchanged since this thread last saw the cache's state: no lock.
+    if (ThreadView* view = currentView(id); view && (view->hive || view->damaged)) {
+        const FileIdentity now = identityNow(*view->file, &known);
+        if (known && now == view->identity) {
+            if (view->damaged) *error = kCorrupt;
+            if (version) *version = view->version;
+            return view->hive;
+        }
+    }
+    Cache& base = g_caches[indexOf(id)];
     std::lock_guard lock(base.mutex);
     Cache& cache = cacheFor(id);
-    const std::string& file = cache.file;
-    struct stat st {};
-    bool present = cache.folderFd >= 0 ? ::fstatat(cache.folderFd, cache.leaf.c_str(), &st, 0) == 0
-                                       : ::stat(file.c_str(), &st) == 0;
-    // A file whose status cannot be read is not taken for a missing one: the
-    // load below tells.
-    const bool known = present || errno == ENOENT;
-    FileIdentity now = present ? identityOf(st) : FileIdentity{};
+    const FileIdentity now = identityNow(*cache.file, &known);
     if (known && (cache.hive || cache.damaged) && now == cache.identity) {
+        capture(id, cache, version);
         if (cache.damaged) *error = kCorrupt;
         return cache.hive;
     }
+    const std::string& file = cache.file->path;
     FileIdentity identity;
     long code = 0;
     auto parsed = load(id, file, identity, &code);
@@ -170,6 +240,8 @@ std::shared_ptr<const Hive> readHive(HiveId id, long* error) {
         cache.identity = identity;
         cache.hive.reset();
         report(cache, file, *e);
+        bump(id);
+        capture(id, cache, version);
         *error = code;
         return nullptr;
     }
@@ -177,18 +249,28 @@ std::shared_ptr<const Hive> readHive(HiveId id, long* error) {
     cache.damaged = false;
     cache.reported = false;
     cache.hive = std::make_shared<const Hive>(std::move(std::get<Hive>(parsed)));
+    bump(id);
+    capture(id, cache, version);
     return cache.hive;
 }
 
-std::shared_ptr<const Hive> lastSeenHive(HiveId id) {
-    Cache& base = g_caches[static_cast<int>(id)];
+std::shared_ptr<const Hive> lastSeenHive(HiveId id, std::uint64_t* version) {
+    if (ThreadView* view = currentView(id)) {
+        if (version) *version = view->version;
+        return view->hive;
+    }
+    Cache& base = g_caches[indexOf(id)];
     std::lock_guard lock(base.mutex);
-    return cacheFor(id).hive;
+    Cache& cache = cacheFor(id);
+    capture(id, cache, version);
+    return cache.hive;
 }
+
+std::uint64_t hiveVersion(HiveId id) { return g_versions[indexOf(id)].load(std::memory_order_acquire); }
 
 long modifyHive(HiveId id, const std::function<long(Hive&)>& change, std::shared_ptr<const Hive>* updated) {
     const std::string file = fileOf(id);
-    Cache& base = g_caches[static_cast<int>(id)];
+    Cache& base = g_caches[indexOf(id)];
     std::lock_guard writeLock(base.writeMutex);
 
     int lockFd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -240,6 +322,8 @@ long modifyHive(HiveId id, const std::function<long(Hive&)>& change, std::shared
         cache.hive = shared;
         cache.damaged = false;
         cache.reported = false;
+        bump(id);
+        capture(id, cache, nullptr);
     }
     if (updated) *updated = shared;
     return 0;

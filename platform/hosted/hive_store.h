@@ -2,7 +2,8 @@
 // the machine (the program, the hosted reg.exe, fixture uninstallers).
 //
 // Readers keep the parsed hive in memory and read the file again when it
-// changed on disk. Writers take an exclusive lock on the hive's lock file,
+// changed on disk. Each thread keeps its own reference to the hive it last
+// saw, so that a read which finds the file unchanged takes no lock. Writers take an exclusive lock on the hive's lock file,
 // read the current file, apply their change and replace the file atomically,
 // so concurrent writers in several processes never lose an update. A file
 // that cannot be parsed, or that exists but cannot be read, is reported once
@@ -10,6 +11,7 @@
 // empty hive.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -20,13 +22,19 @@ namespace platform::hosted {
 enum class HiveId { LocalMachine = 0, CurrentUser = 1 };
 
 // The current hive, or null with *error set (1015 for a damaged file, 1016
-// for one that cannot be read).
-std::shared_ptr<const Hive> readHive(HiveId id, long* error);
+// for one that cannot be read). Checks the file's identity (one fstatat).
+// *version receives the hive's version (see hiveVersion).
+std::shared_ptr<const Hive> readHive(HiveId id, long* error, std::uint64_t* version = nullptr);
 
 // The hive as this process last read or wrote it, without looking at the file
 // (null before the first read of the current machine). Cheap: for open
 // handles, which see this process's own changes at once.
-std::shared_ptr<const Hive> lastSeenHive(HiveId id);
+std::shared_ptr<const Hive> lastSeenHive(HiveId id, std::uint64_t* version = nullptr);
+
+// Changes whenever the hive this process holds changes (a read that found the
+// file changed, a write of this process, a switch of machines): a reader that
+// holds a hive of the current version holds the current hive. One atomic load.
+std::uint64_t hiveVersion(HiveId id);
 
 // Runs change on the current hive under the lock and, when it answers 0,
 // writes the result. Answers the change's code, 1015 when the file is damaged,
