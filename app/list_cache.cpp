@@ -4,6 +4,7 @@
 #include <QtNumeric>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <QDateTime>
 #include <QFile>
@@ -46,26 +47,70 @@ QJsonObject toJson(const SoftwareInfo& s) {
     };
 }
 
+// The item keys in the order Qt keeps an object's keys (sorted), each with
+// the member it is read into.
+enum class Field {
+    DisplayIcon, DisplayName, DisplayVersion, FormatSize, HelpLink, Hive, InstallDate, InstallLocation,
+    IsOrphaned, IsRunningTime, IsSystemComponent, IsWindowsInstaller, OrgPath, Publisher, RegPath, Size,
+    UninstallString, UrlInfoAbout, Count
+};
+const QLatin1StringView kFieldNames[] = {
+    QLatin1StringView("displayIcon"),       QLatin1StringView("displayName"),
+    QLatin1StringView("displayVersion"),    QLatin1StringView("format_size"),
+    QLatin1StringView("helpLink"),          QLatin1StringView("hive"),
+    QLatin1StringView("installDate"),       QLatin1StringView("installLocation"),
+    QLatin1StringView("isOrphaned"),        QLatin1StringView("isRunningTime"),
+    QLatin1StringView("isSystemComponent"), QLatin1StringView("isWindowsInstaller"),
+    QLatin1StringView("orgPath"),           QLatin1StringView("publisher"),
+    QLatin1StringView("regPath"),           QLatin1StringView("size"),
+    QLatin1StringView("uninstallString"),   QLatin1StringView("urlInfoAbout"),
+};
+static_assert(std::size(kFieldNames) == static_cast<size_t>(Field::Count));
+
+// The field a key names, looked for first where the previous key's successor
+// stands (a file this program wrote holds every key once, in this order);
+// Field::Count for a key that names none.
+Field fieldOf(const QString& key, int& next) {
+    constexpr int count = static_cast<int>(Field::Count);
+    for (int step = 0; step < count; ++step) {
+        const int i = (next + step) % count;
+        if (key == kFieldNames[i]) {
+            next = i + 1;
+            return static_cast<Field>(i);
+        }
+    }
+    return Field::Count;
+}
+
+// A record from an item in one walk over its keys: a missing string reads as
+// empty, a missing number as 0 and a missing boolean as false.
 SoftwareInfo fromJson(const QJsonObject& o) {
     SoftwareInfo s;
-    s.displayName = str(o.value(QLatin1StringView("displayName")));
-    s.displayVersion = str(o.value(QLatin1StringView("displayVersion")));
-    s.installDate = str(o.value(QLatin1StringView("installDate")));
-    s.installLocation = str(o.value(QLatin1StringView("installLocation")));
-    s.uninstallString = str(o.value(QLatin1StringView("uninstallString")));
-    s.publisher = str(o.value(QLatin1StringView("publisher")));
-    s.displayIcon = str(o.value(QLatin1StringView("displayIcon")));
-    s.helpLink = str(o.value(QLatin1StringView("helpLink")));
-    s.urlInfoAbout = str(o.value(QLatin1StringView("urlInfoAbout")));
-    s.regPath = str(o.value(QLatin1StringView("regPath")));
-    s.orgPath = str(o.value(QLatin1StringView("orgPath")));
-    s.size.value = o.value(QLatin1StringView("size")).toDouble();
-    s.size.text = str(o.value(QLatin1StringView("format_size")));
-    s.hive = o.value(QLatin1StringView("hive")).toInteger();
-    s.isRunningTime = o.value(QLatin1StringView("isRunningTime")).toBool();
-    s.isSystemComponent = o.value(QLatin1StringView("isSystemComponent")).toBool();
-    s.isWindowsInstaller = o.value(QLatin1StringView("isWindowsInstaller")).toBool();
-    s.isOrphaned = o.value(QLatin1StringView("isOrphaned")).toBool();
+    int next = 0;
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+        const QJsonValue v = it.value();
+        switch (fieldOf(it.key(), next)) {
+        case Field::DisplayIcon: s.displayIcon = str(v); break;
+        case Field::DisplayName: s.displayName = str(v); break;
+        case Field::DisplayVersion: s.displayVersion = str(v); break;
+        case Field::FormatSize: s.size.text = str(v); break;
+        case Field::HelpLink: s.helpLink = str(v); break;
+        case Field::Hive: s.hive = v.toInteger(); break;
+        case Field::InstallDate: s.installDate = str(v); break;
+        case Field::InstallLocation: s.installLocation = str(v); break;
+        case Field::IsOrphaned: s.isOrphaned = v.toBool(); break;
+        case Field::IsRunningTime: s.isRunningTime = v.toBool(); break;
+        case Field::IsSystemComponent: s.isSystemComponent = v.toBool(); break;
+        case Field::IsWindowsInstaller: s.isWindowsInstaller = v.toBool(); break;
+        case Field::OrgPath: s.orgPath = str(v); break;
+        case Field::Publisher: s.publisher = str(v); break;
+        case Field::RegPath: s.regPath = str(v); break;
+        case Field::Size: s.size.value = v.toDouble(); break;
+        case Field::UninstallString: s.uninstallString = str(v); break;
+        case Field::UrlInfoAbout: s.urlInfoAbout = str(v); break;
+        case Field::Count: break;  // a key of no member
+        }
+    }
     return s;
 }
 
@@ -79,25 +124,31 @@ QByteArray cacheIntegrityKey() {
 
 namespace {
 
-QByteArray digestOfCompactItems(const QByteArray& compactItems) {
-    return QCryptographicHash::hash(compactItems + cacheIntegrityKey(), QCryptographicHash::Sha256).toHex();
+// SHA-256 over the items' compact JSON and the key, hashed where they lie.
+QByteArray digestOfCompactItems(QByteArrayView compactItems) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(compactItems);
+    hash.addData(cacheIntegrityKey());
+    return hash.result().toHex();
 }
 
 // The items array exactly as it stands in a file this program wrote (compact,
-// keys in Qt's order: integrity, items, timestamp), or null for any other
-// shape. Hashing these bytes spares serialising the parsed items again.
-QByteArray itemsAsWritten(const QByteArray& file) {
+// keys in Qt's order: integrity, items, timestamp), as a view into the file,
+// or null for any other shape. Hashing these bytes spares serialising the
+// parsed items again.
+QByteArrayView itemsAsWritten(const QByteArray& file) {
     static const QByteArray head = "{\"integrity\":\"";
     static const QByteArray itemsKey = "\",\"items\":";
     static const QByteArray tail = ",\"timestamp\":";
-    if (!file.startsWith(head) || file.mid(head.size() + 64, itemsKey.size()) != itemsKey || !file.endsWith('}'))
+    if (!file.startsWith(head) || file.mid(head.size() + 64, itemsKey.size()) != itemsKey ||
+        !file.endsWith('}'))
         return {};
     const qsizetype start = head.size() + 64 + itemsKey.size();
     const qsizetype end = file.lastIndexOf(tail);
     if (end < start) return {};
     for (qsizetype i = end + tail.size(); i < file.size() - 1; ++i)
         if (!std::isdigit(static_cast<unsigned char>(file[i])) && file[i] != '-') return {};
-    return file.mid(start, end - start);
+    return QByteArrayView(file).sliced(start, end - start);
 }
 
 // The "timestamp" as a 64-bit integer, as a variant converts it; a number past
@@ -160,7 +211,7 @@ bool UninstallerWindow::loadCache() {
     const QByteArray stored = root.value("integrity").toString().toLatin1();
     // The bytes as written match the digest only when they are what was
     // hashed at writing; anything else is judged on the parsed items.
-    const QByteArray asWritten = itemsAsWritten(bytes);
+    const QByteArrayView asWritten = itemsAsWritten(bytes);
     const bool intact = (!asWritten.isNull() && digestOfCompactItems(asWritten) == stored) || cacheDigest(items) == stored;
     if (!intact) {
         logDetectionEvent("R3", "cache_integrity_fail",

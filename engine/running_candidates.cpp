@@ -90,8 +90,13 @@ std::vector<std::string> candidateProcessNames(const SoftwareInfo& info, const s
 bool isCandidateRunning(const std::wstring& candidate, const std::vector<std::wstring>& runningNames) {
     if (candidate.size() < kShortestMatchingCandidate) return false;
     const std::wstring lowered = asciiLower(candidate);
+    auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
+    // The running name begins with the candidate, ASCII letters compared without case.
     return std::any_of(runningNames.begin(), runningNames.end(), [&](const std::wstring& running) {
-        return running.size() >= lowered.size() && asciiLower(running.substr(0, lowered.size())) == lowered;
+        if (running.size() < lowered.size()) return false;
+        for (size_t i = 0; i < lowered.size(); ++i)
+            if (lower(running[i]) != lowered[i]) return false;
+        return true;
     });
 }
 

@@ -98,13 +98,13 @@ long weaklyCanonicalPath(const std::wstring& path, std::wstring* resolved) {
     std::error_code ec;
     fs::path canonical = fs::weakly_canonical(*host, ec);
     if (ec) return kErrorAccessDenied;
-    fs::path drives = fs::weakly_canonical(hosted::machineRoot() / "drives", ec);
-    if (ec) return kErrorAccessDenied;
+    const fs::path* drives = hosted::canonicalDrivesFolder();
+    if (!drives) return kErrorAccessDenied;
     // The machine folder itself may sit behind a link (a temporary folder):
     // read the result relative to its canonical form.
-    fs::path rel = canonical.lexically_relative(drives);
+    fs::path rel = canonical.lexically_relative(*drives);
     if (rel.empty() || *rel.begin() == "..") return kErrorPathNotFound;
-    auto windows = hosted::windowsPath(hosted::machineRoot() / "drives" / rel);
+    auto windows = hosted::windowsPath(hosted::drivesFolder() / rel);
     if (!windows) return kErrorPathNotFound;
     if (resolved) *resolved = *windows;
     return kErrorSuccess;

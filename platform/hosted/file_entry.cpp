@@ -23,12 +23,12 @@ std::uint32_t attributesOf(const std::filesystem::path& host, const struct stat&
 }
 
 std::optional<std::filesystem::path> resolvedOnMachine(const std::filesystem::path& host) {
+    const std::filesystem::path* drives = canonicalDrivesFolder();
+    if (!drives) return std::nullopt;
     std::error_code ec;
-    const auto drives = std::filesystem::canonical(machineRoot() / "drives", ec);
-    if (ec) return std::nullopt;
     auto real = std::filesystem::canonical(host, ec);
     if (ec) return std::nullopt;
-    auto rel = real.lexically_relative(drives);
+    auto rel = real.lexically_relative(*drives);
     if (rel.empty() || *rel.begin() == "..") return std::nullopt;
     return real;
 }

@@ -35,13 +35,13 @@ std::vector<fs::path> pathsInUse() {
 }  // namespace
 
 bool insideMachineDrives(const fs::path& host) {
+    const fs::path* drives = canonicalDrivesFolder();
+    if (!drives) return false;
     std::error_code ec;
-    fs::path drives = fs::weakly_canonical(machineRoot() / "drives", ec);
-    if (ec) return false;
     fs::path parent = fs::weakly_canonical(host.parent_path(), ec);
     if (ec) return false;
     // The drive folder itself (drives/C) is not an item of the machine.
-    return within(parent, drives) && parent != drives;
+    return within(parent, *drives) && parent != *drives;
 }
 
 bool holdsPathInUse(const fs::path& host) {

@@ -76,6 +76,31 @@ fs::path machineRoot() {
     return *g_root;
 }
 
+const fs::path& drivesFolder() {
+    thread_local std::uint64_t generation = 0;
+    thread_local fs::path drives;
+    const std::uint64_t now = machineGeneration();
+    if (generation != now) {
+        drives = machineRoot() / "drives";
+        generation = now;
+    }
+    return drives;
+}
+
+const fs::path* canonicalDrivesFolder() {
+    thread_local std::uint64_t generation = 0;
+    thread_local fs::path canonical;
+    const std::uint64_t now = machineGeneration();
+    if (generation != now) {
+        std::error_code ec;
+        fs::path resolved = fs::canonical(drivesFolder(), ec);
+        if (ec) return nullptr;  // tried again at the next call
+        canonical = std::move(resolved);
+        generation = now;
+    }
+    return &canonical;
+}
+
 void useMachine(const fs::path& root) {
     std::lock_guard lock(g_mutex);
     g_root = root;
@@ -86,28 +111,51 @@ void useMachine(const fs::path& root) {
 std::uint64_t machineGeneration() { return g_generation.load(); }
 
 std::shared_ptr<const IniFile> machineConfig() {
-    fs::path file = machineRoot() / "machine.ini";
-    std::lock_guard lock(g_mutex);
-    struct stat st {};
-    bool present = ::stat(file.c_str(), &st) == 0;
-    if (g_config.ini && g_config.file == file &&
-        ((!present && g_config.size == -1) ||
-         (present && st.st_size == g_config.size && st.st_ino == g_config.inode &&
-          st.st_mtim.tv_sec == g_config.mtime.tv_sec && st.st_mtim.tv_nsec == g_config.mtime.tv_nsec)))
-        return g_config.ini;
-    std::string text;
-    if (present) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
+    // Each thread keeps the settings it last saw with the file's identity:
+    // while the file stays the same, a call costs one stat and no lock.
+    struct Seen {
+        std::uint64_t generation = 0;
+        fs::path file;
+        struct timespec mtime {};
+        off_t size = -1;
+        ino_t inode = 0;
+        std::shared_ptr<const IniFile> ini;
+    };
+    thread_local Seen seen;
+    const std::uint64_t generation = machineGeneration();
+    if (seen.generation != generation) {
+        seen = Seen{};
+        seen.file = machineRoot() / "machine.ini";
+        seen.generation = generation;
     }
-    g_config.file = file;
-    g_config.size = present ? st.st_size : -1;
-    g_config.inode = present ? st.st_ino : 0;
-    g_config.mtime = present ? st.st_mtim : timespec{};
-    g_config.ini = std::make_shared<const IniFile>(IniFile::parse(text));
-    return g_config.ini;
+    const fs::path& file = seen.file;
+    struct stat st {};
+    const bool present = ::stat(file.c_str(), &st) == 0;
+    auto same = [&](off_t size, ino_t inode, const timespec& mtime) {
+        return (!present && size == -1) || (present && st.st_size == size && st.st_ino == inode &&
+                                             st.st_mtim.tv_sec == mtime.tv_sec && st.st_mtim.tv_nsec == mtime.tv_nsec);
+    };
+    if (seen.ini && same(seen.size, seen.inode, seen.mtime)) return seen.ini;
+    std::lock_guard lock(g_mutex);
+    if (!(g_config.ini && g_config.file == file && same(g_config.size, g_config.inode, g_config.mtime))) {
+        std::string text;
+        if (present) {
+            std::ifstream in(file, std::ios::binary);
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            text = ss.str();
+        }
+        g_config.file = file;
+        g_config.size = present ? st.st_size : -1;
+        g_config.inode = present ? st.st_ino : 0;
+        g_config.mtime = present ? st.st_mtim : timespec{};
+        g_config.ini = std::make_shared<const IniFile>(IniFile::parse(text));
+    }
+    seen.size = g_config.size;
+    seen.inode = g_config.inode;
+    seen.mtime = g_config.mtime;
+    seen.ini = g_config.ini;
+    return seen.ini;
 }
 
 std::string userName() {
@@ -125,28 +173,40 @@ std::optional<fs::path> hostPath(const std::wstring& windowsPath) {
     if (p.size() < 2 || p[1] != L':') return std::nullopt;
     wchar_t letter = foldCase(p[0]);
     if (letter < L'A' || letter > L'Z') return std::nullopt;
-    fs::path host = machineRoot() / "drives" / std::string(1, static_cast<char>(letter));
+    const fs::path drive = drivesFolder() / std::string(1, static_cast<char>(letter));
     const size_t depthOfRoot = 0;
-    std::vector<std::wstring> parts;
+    std::vector<std::string> parts;
     std::wstring part;
     for (size_t i = 2; i <= p.size(); ++i) {
         if (i == p.size() || p[i] == L'\\' || p[i] == L'/') {
             if (part == L"..") {
                 if (parts.size() > depthOfRoot) parts.pop_back();
             } else if (!part.empty() && part != L".") {
-                parts.push_back(part);
+                parts.push_back(narrow(part));
+                if (parts.back().empty()) return std::nullopt;
             }
             part.clear();
         } else {
             part.push_back(p[i]);
         }
     }
+    if (parts.empty()) return drive;
+    // Most paths exist as written: one lstat of the whole path says so.
+    std::string whole = drive.native();
+    for (const auto& name : parts) {
+        whole += '/';
+        whole += name;
+    }
+    struct stat st {};
+    if (::lstat(whole.c_str(), &st) == 0) return fs::path(std::move(whole));
+
+    fs::path host = drive;
     bool exact = true;  // every component so far exists on the host
-    for (const auto& comp : parts) {
-        std::string name = narrow(comp);
-        if (name.empty()) return std::nullopt;
+    for (const auto& written : parts) {
+        std::string name = written;
         std::error_code ec;
         if (exact && !fs::exists(fs::symlink_status(host / name, ec))) {
+            const std::wstring comp = widen(written);
             bool found = false;
             for (fs::directory_iterator it(host, ec), end; !ec && it != end; it.increment(ec)) {
                 std::string candidate = it->path().filename().string();
@@ -164,7 +224,7 @@ std::optional<fs::path> hostPath(const std::wstring& windowsPath) {
 }
 
 std::optional<std::wstring> windowsPath(const fs::path& host) {
-    fs::path drives = (machineRoot() / "drives").lexically_normal();
+    const fs::path drives = drivesFolder().lexically_normal();
     fs::path rel = host.lexically_normal().lexically_relative(drives);
     if (rel.empty()) return std::nullopt;
     auto it = rel.begin();

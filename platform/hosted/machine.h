@@ -21,6 +21,12 @@ namespace fs = std::filesystem;
 // standard skeleton on first use.
 fs::path machineRoot();
 
+// <root>/drives, and its canonical form (links resolved; null when it cannot
+// be resolved). Both are computed once per machine and thread, so the path
+// mapping that every file call makes takes no lock.
+const fs::path& drivesFolder();
+const fs::path* canonicalDrivesFolder();
+
 // Switches this process to another machine folder and forgets every cached
 // hive and setting. For tests and tools; the program uses machineRoot().
 void useMachine(const fs::path& root);
@@ -42,7 +48,8 @@ std::string userName();
 bool processElevated();
 
 // "X:\a\b" or "X:/a/b" -> <root>/drives/X/a/b, each component matched without
-// case when it does not exist as written. nullopt for paths that are not on a
+// case when it does not exist as written. A path that exists as written costs
+// one lstat; only one that does not is walked component by component. nullopt for paths that are not on a
 // drive (relative, network "\\server\share").
 std::optional<fs::path> hostPath(const std::wstring& windowsPath);
 
