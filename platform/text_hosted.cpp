@@ -23,10 +23,10 @@ int multiByteToWideChar(const char* src, wchar_t* dst, int dstUnits) {
 
 namespace {
 
-// The UTF-8 length of w, or -1 when it holds a lone surrogate or a value past
-// U+10FFFF (the strict rule of encodeUtf8).
-long long utf8Length(std::wstring_view w) {
-    long long bytes = 0;
+// Visits the code points of w (a surrogate pair joined where wchar_t has 16
+// bits); false at a lone surrogate or a value past U+10FFFF, as encodeUtf8.
+template <typename Visit>
+bool forEachCodePoint(std::wstring_view w, Visit visit) {
     for (size_t i = 0; i < w.size(); ++i) {
         auto cp = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(w[i]));
         if constexpr (sizeof(wchar_t) == 2) {
@@ -38,10 +38,10 @@ long long utf8Length(std::wstring_view w) {
                 }
             }
         }
-        if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return -1;
-        bytes += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+        if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+        visit(cp);
     }
-    return bytes;
+    return true;
 }
 
 }  // namespace
@@ -49,15 +49,33 @@ long long utf8Length(std::wstring_view w) {
 int wideCharToMultiByte(const wchar_t* src, char* dst, int dstBytes) {
     if (!src) return 0;
     const std::wstring_view text(src, std::wcslen(src));
-    // Asking for the size measures the text without converting it.
-    const long long length = utf8Length(text);
-    if (length < 0 || length >= INT_MAX) return 0;
+    // Measured first, then encoded straight into the caller's buffer.
+    long long length = 0;
+    if (!forEachCodePoint(text, [&](char32_t cp) { length += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }))
+        return 0;
+    if (length >= INT_MAX) return 0;
     const int needed = static_cast<int>(length) + 1;
     if (dstBytes == 0) return needed;
     if (!dst || dstBytes < needed) return 0;
-    auto utf8 = hosted::encodeUtf8(text);
-    if (!utf8) return 0;
-    std::memcpy(dst, utf8->c_str(), static_cast<size_t>(needed));
+    char* out = dst;
+    forEachCodePoint(text, [&](char32_t cp) {
+        if (cp < 0x80) {
+            *out++ = static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (cp >> 6));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            *out++ = static_cast<char>(0xE0 | (cp >> 12));
+            *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xF0 | (cp >> 18));
+            *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    });
+    *out = '\0';
     return needed;
 }
 

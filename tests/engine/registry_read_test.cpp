@@ -44,10 +44,40 @@ TEST(ReadRegString, EveryValueType) {
         {"", "default value"},
         {"Missing", ""},
     };
-    for (const auto& c : cases)
+    // By key path, and through one key opened for all of them.
+    const RegistryKey key(platform::kHkeyCurrentUser, kKey);
+    ASSERT_TRUE(key.isOpen());
+    for (const auto& c : cases) {
         EXPECT_EQ(readRegString(platform::kHkeyCurrentUser, kKey, c.value), c.expected) << c.value;
+        EXPECT_EQ(readRegString(key, utf8ToWide(c.value).c_str()), c.expected) << c.value;
+    }
     EXPECT_EQ(readRegString(platform::kHkeyCurrentUser, "Software\\Nope", "Sz"), "");
+    EXPECT_EQ(readRegString(RegistryKey(platform::kHkeyCurrentUser, "Software\\Nope"), L"Sz"), "");
     EXPECT_EQ(readRegString(platform::kHkeyLocalMachine, kKey, "Sz"), "");
+}
+
+// Values longer than a first read's buffer come back whole, with or without
+// their terminator, by key path and through an open key.
+TEST(ReadRegString, LongValuesComeBackWhole) {
+    FixtureMachine m;
+    std::string reg = "[HKEY_CURRENT_USER\\Software\\Test]\n";
+    const size_t lengths[] = {254, 255, 256, 257, 4000};
+    for (size_t n : lengths) {
+        reg += "\"S" + std::to_string(n) + "\"=\"" + std::string(n, 'x') + "\"\n";
+        // The same length of text stored without a terminating NUL.
+        reg += "\"U" + std::to_string(n) + "\"=hex(1):";
+        for (size_t i = 0; i < n; ++i) reg += i ? ",79,00" : "79,00";
+        reg += "\n";
+    }
+    m.registry(reg);
+    const RegistryKey key(platform::kHkeyCurrentUser, kKey);
+    for (size_t n : lengths)
+        for (const char* prefix : {"S", "U"}) {
+            const std::string name = prefix + std::to_string(n);
+            const std::string expected(n, *prefix == 'S' ? 'x' : 'y');
+            EXPECT_EQ(readRegString(platform::kHkeyCurrentUser, kKey, name), expected) << name;
+            EXPECT_EQ(readRegString(key, utf8ToWide(name).c_str()), expected) << name;
+        }
 }
 
 TEST(ReadRegString, ExpandsWithTheMachinesEnvironment) {
@@ -72,6 +102,10 @@ TEST(ReadRegDword, OnlyDwordValues) {
         const char* value;
         std::uint32_t expected;
     } cases[] = {{"Dword", 0xFFFFFFFFu}, {"Small", 1}, {"Qword", 0}, {"Sz", 0}, {"Short", 5}, {"Missing", 0}};
-    for (const auto& c : cases)
+    const RegistryKey key(platform::kHkeyCurrentUser, kKey);
+    for (const auto& c : cases) {
         EXPECT_EQ(readRegDword(platform::kHkeyCurrentUser, kKey, c.value), c.expected) << c.value;
+        EXPECT_EQ(readRegDword(key, utf8ToWide(c.value).c_str()), c.expected) << c.value;
+    }
+    EXPECT_EQ(readRegDword(RegistryKey(platform::kHkeyCurrentUser, "Software\\Nope"), L"Dword"), 0u);
 }

@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/hosted/hive.h"
 #include "platform/registry.h"
@@ -362,4 +364,97 @@ TEST(HostedRegistry, NamesAndDepthsPastWindowsLimitsAreRefusedBeforeWriting) {
             EXPECT_EQ(readFile(file), written) << c.what;
     }
     EXPECT_EQ(getDword(L"Software\\Keep", L"V"), 1u);
+}
+
+// A scan opens its root once and every entry below it: those opens share the
+// root's view and look at no file, while opening from a hive's root reads a
+// file another process changed, so the next scan (and every open handle from
+// then on) sees a key an uninstaller deleted.
+TEST(HostedRegistry, KeysOpenedBelowAnOpenKeyShareItsViewUntilARootIsOpened) {
+    FixtureMachine m;
+    m.installSystemTools();
+    ASSERT_EQ(setDword(L"Software\\Scan\\A", L"V", 1), kErrorSuccess);
+    RegHandle root = 0, entry = 0;
+    ASSERT_EQ(regOpenKey(kHkeyCurrentUser, L"Software\\Scan", kKeyRead, &root), kErrorSuccess);
+    ASSERT_EQ(runReg(m, {"delete", "HKCU\\Software\\Scan\\A", "/f"}), 0);
+    ASSERT_EQ(runReg(m, {"add", "HKCU\\Software\\Scan\\B", "/v", "V", "/t", "REG_DWORD", "/d", "2", "/f"}), 0);
+
+    EXPECT_EQ(regOpenKey(root, L"A", kKeyRead, &entry), kErrorSuccess);
+    regCloseKey(entry);
+
+    EXPECT_EQ(getDword(L"Software\\Scan\\A", L"V"), 0xDEADu);
+    EXPECT_EQ(getDword(L"Software\\Scan\\B", L"V"), 2u);
+    wchar_t name[16];
+    std::uint32_t units = 16;
+    EXPECT_EQ(regEnumKey(root, 0, name, &units), kErrorSuccess);
+    EXPECT_EQ(std::wstring(name, units), L"B");
+    EXPECT_EQ(regOpenKey(root, L"A", kKeyRead, &entry), kErrorFileNotFound);
+
+    // A change made in this process shows below an open key at once.
+    ASSERT_EQ(setDword(L"Software\\Scan\\C", L"V", 3), kErrorSuccess);
+    ASSERT_EQ(regOpenKey(root, L"C", kKeyRead, &entry), kErrorSuccess);
+    std::uint32_t v = 0, type = 0, size = sizeof v;
+    EXPECT_EQ(regQueryValue(entry, L"V", &type, &v, &size), kErrorSuccess);
+    EXPECT_EQ(v, 3u);
+    regCloseKey(entry);
+    regCloseKey(root);
+}
+
+// Handles live in reused slots: a closed handle never reaches the key that
+// took its place, and thousands of open handles each read their own key.
+TEST(HostedRegistry, AClosedHandleNeverReachesTheKeyThatTookItsPlace) {
+    FixtureMachine m;
+    ASSERT_EQ(setDword(L"Software\\One", L"V", 1), kErrorSuccess);
+    ASSERT_EQ(setDword(L"Software\\Two", L"V", 2), kErrorSuccess);
+    auto read = [](RegHandle h, std::uint32_t* v) {
+        std::uint32_t type = 0, size = sizeof *v;
+        return regQueryValue(h, L"V", &type, v, &size);
+    };
+    RegHandle first = 0, second = 0;
+    ASSERT_EQ(regOpenKey(kHkeyCurrentUser, L"Software\\One", kKeyRead, &first), kErrorSuccess);
+    ASSERT_EQ(regCloseKey(first), kErrorSuccess);
+    ASSERT_EQ(regOpenKey(kHkeyCurrentUser, L"Software\\Two", kKeyRead, &second), kErrorSuccess);
+    std::uint32_t v = 0;
+    EXPECT_EQ(read(first, &v), kErrorInvalidHandle);
+    EXPECT_EQ(regCloseKey(first), kErrorInvalidHandle);
+    EXPECT_EQ(read(second, &v), kErrorSuccess);
+    EXPECT_EQ(v, 2u);
+    EXPECT_EQ(regCloseKey(second), kErrorSuccess);
+
+    std::vector<RegHandle> many(5000);
+    for (size_t i = 0; i < many.size(); ++i)
+        ASSERT_EQ(regOpenKey(kHkeyCurrentUser, i % 2 ? L"Software\\One" : L"Software\\Two", kKeyRead, &many[i]),
+                  kErrorSuccess);
+    for (size_t i = 0; i < many.size(); ++i) {
+        ASSERT_EQ(read(many[i], &v), kErrorSuccess) << i;
+        ASSERT_EQ(v, i % 2 ? 1u : 2u) << i;
+    }
+    for (RegHandle h : many) EXPECT_EQ(regCloseKey(h), kErrorSuccess);
+}
+
+// Readers on many threads (each opening, reading and closing its own keys, as
+// the detail reader does) never read a value older than one they already saw,
+// while this process writes; the writing thread reads each write back at once.
+TEST(HostedRegistry, ReadersOnManyThreadsNeverGoBackWhileTheProcessWrites) {
+    FixtureMachine m;
+    ASSERT_EQ(setDword(L"Software\\Shared", L"V", 0), kErrorSuccess);
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 8; ++t)
+        readers.emplace_back([&] {
+            std::uint32_t last = 0;
+            while (!stop) {
+                const std::uint32_t v = getDword(L"Software\\Shared", L"V");
+                if (v == 0xDEAD || v < last) ++wrong;
+                last = v;
+            }
+        });
+    for (std::uint32_t i = 1; i <= 100; ++i) {
+        ASSERT_EQ(setDword(L"Software\\Shared", L"V", i), kErrorSuccess);
+        EXPECT_EQ(getDword(L"Software\\Shared", L"V"), i);
+    }
+    stop = true;
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(wrong, 0);
 }
