@@ -20,6 +20,7 @@
 #include <QThread>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <fstream>
 #include <memory>
@@ -237,6 +238,15 @@ BENCHMARK(BM_CachePartsReadAndSharedFolders)->Unit(benchmark::kMillisecond)->Use
 // run: reading the same file, parsing its JSON and hashing its items' bytes
 // once. The cache path should stay within 2x its floor.
 std::vector<SoftwareInfo> g_liveRecords;
+
+// Both run on one thread: their CPU time is their cost, and stays true on a
+// machine busy with other work.
+double threadSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 std::map<int, double> g_cacheLoad, g_cacheFloor;
 
 // Writes a cache of that many records, made from the live scan's records.
@@ -271,9 +281,9 @@ void BM_CacheLoad(benchmark::State& state) {
     UninstallerWindow window;
     double seconds = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         const bool loaded = window.loadCache();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += threadSeconds() - start;
         if (!loaded || static_cast<int>(window.records().size()) != size) {
             state.SkipWithError("the list cache was not accepted");
             return;
@@ -291,7 +301,7 @@ void BM_CacheParseAndHashFloor(benchmark::State& state) {
     writeCacheOf(size);
     double seconds = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         QFile file(listCachePath());
         if (!file.open(QIODevice::ReadOnly)) {
             state.SkipWithError("no list cache");
@@ -305,7 +315,7 @@ void BM_CacheParseAndHashFloor(benchmark::State& state) {
         hash.addData(cacheIntegrityKey());
         benchmark::DoNotOptimize(hash.result());
         benchmark::DoNotOptimize(doc.object().size());
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += threadSeconds() - start;
     }
     g_cacheFloor[size] = seconds / static_cast<double>(state.iterations());
     state.counters["entries"] = size;
@@ -360,7 +370,7 @@ int main(int argc, char** argv) {
         for (const auto& [size, load] : g_cacheLoad)
             if (g_cacheFloor.count(size))
                 std::printf("cache path, %d entries: %.2f ms, floor (read, parse, hash) %.2f ms: %.2fx (goal at most "
-                            "2x)\n",
+                            "2x; CPU time of the thread)\n",
                             size, load * 1e3, g_cacheFloor[size] * 1e3, load / g_cacheFloor[size]);
         g_machine.reset();
     });

@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -16,6 +16,14 @@
 #include "platform/hosted/utf.h"
 
 namespace {
+
+// The scan and its floor run on one thread: their CPU time is their cost,
+// and stays true on a machine busy with other work.
+double threadSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 const char* const kRoots[] = {
     "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
@@ -60,9 +68,9 @@ void BM_RegistryScan(benchmark::State& state) {
     size_t entries = 0;
     double seconds = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         auto list = scanInstalledSoftware();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += threadSeconds() - start;
         entries = list.size();
         benchmark::DoNotOptimize(list.data());
     }
@@ -87,7 +95,7 @@ void BM_SameValuesFromMemory(benchmark::State& state) {
     size_t entries = 0;
     double seconds = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         std::vector<std::string> names;
         for (const auto& [hive, path] : roots) {
             const RegNode* root = hive->find(path);
@@ -105,7 +113,7 @@ void BM_SameValuesFromMemory(benchmark::State& state) {
             }
         }
         std::sort(names.begin(), names.end());
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += threadSeconds() - start;
         entries = names.size();
         benchmark::DoNotOptimize(names.data());
     }
@@ -125,7 +133,7 @@ int main(int argc, char** argv) {
     for (const auto& [size, scan] : g_scan)
         if (g_floor.count(size))
             std::printf("registry scan, %d entries: %.2f us per entry, floor (values from memory) %.2f us: %.1fx "
-                        "(goal at most 3x)\n",
+                        "(goal at most 3x; CPU time of the thread)\n",
                         size, scan * 1e6, g_floor[size] * 1e6, scan / g_floor[size]);
     g_machines.clear();
     return 0;

@@ -290,6 +290,8 @@ long regOpenKey(RegHandle root, const std::wstring& subKey, std::uint32_t access
         below = open.snapshot->root.get();
         open.path = subKey;
     } else {
+        // The parent's slot stays locked only while its view is copied; the
+        // copied snapshot keeps the node alive.
         LockedKey parent(root);
         if (!parent) return kErrorInvalidHandle;
         if (long error = refresh(*parent); error != kErrorSuccess) return error;

@@ -65,6 +65,25 @@ TEST_F(RegistryContract, StringValueQueriedInTwoCalls) {
     EXPECT_EQ(std::wstring(buffer.data()), L"Seven Zip \u4E03");
 }
 
+// A value name given as a string or as a NUL-terminated pointer reads the
+// same value; an empty name and a null pointer read the default value.
+TEST_F(RegistryContract, ValueNamesAsStringsOrPointers) {
+    setString(L"", L"default");
+    setString(L"Named", L"named");
+    auto read = [&](auto name) {
+        wchar_t buffer[32] = {};
+        std::uint32_t type = 0, bytes = sizeof buffer;
+        const long r = regQueryValue(key_, name, &type, buffer, &bytes);
+        return r == kErrorSuccess ? std::wstring(buffer) : L"error " + std::to_wstring(r);
+    };
+    EXPECT_EQ(read(std::wstring(L"named")), L"named");
+    EXPECT_EQ(read(static_cast<const wchar_t*>(L"NAMED")), L"named");
+    EXPECT_EQ(read(std::wstring()), L"default");
+    EXPECT_EQ(read(static_cast<const wchar_t*>(L"")), L"default");
+    EXPECT_EQ(read(static_cast<const wchar_t*>(nullptr)), L"default");
+    EXPECT_EQ(read(static_cast<const wchar_t*>(L"Missing")), L"error 2");
+}
+
 TEST_F(RegistryContract, EveryValueTypeKeepsItsBytes) {
     const std::uint8_t binary[] = {0, 1, 2, 0xFE, 0xFF};
     const std::uint32_t dword = 0x12345678;
