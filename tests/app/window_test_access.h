@@ -12,4 +12,6 @@ struct WindowTestAccess {
     }
     static std::vector<SoftwareInfo>& list(UninstallerWindow& w) { return w.softwareList; }
     static void setShowSystemComponents(UninstallerWindow& w, bool on) { w.showSystemComponents = on; }
+    static void setIconThread(UninstallerWindow& w, QThread* thread) { w.iconThread = thread; }
+    static QThread* iconThread(UninstallerWindow& w) { return w.iconThread; }
 };
