@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -20,20 +21,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+std::string procFile(std::uint32_t pid, const char* name) {
+    std::ifstream in(fs::path("/proc") / std::to_string(pid) / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Only programs of this machine are its processes: a host process that merely
 // shares a name (or any process of another hosted machine) is never touched.
 bool runsProgramOfThisMachine(std::uint32_t pid) {
-    const fs::path proc = fs::path("/proc") / std::to_string(pid);
     std::error_code ec;
-    std::vector<fs::path> candidates{fs::read_symlink(proc / "exe", ec)};
-    std::istringstream cmdline(readFile(proc / "cmdline"));
+    std::vector<fs::path> candidates{fs::read_symlink(fs::path("/proc") / std::to_string(pid) / "exe", ec)};
+    std::istringstream cmdline(procFile(pid, "cmdline"));
     for (std::string arg; candidates.size() < 3 && std::getline(cmdline, arg, '\0');) candidates.emplace_back(arg);
     for (const fs::path& candidate : candidates)
         if (candidate.is_absolute() && hosted::windowsPath(candidate.lexically_normal())) return true;
@@ -42,7 +40,7 @@ bool runsProgramOfThisMachine(std::uint32_t pid) {
 
 // Gone, or ended and waiting for its parent to collect it.
 bool hasEnded(std::uint32_t pid) {
-    const std::string stat = readFile(fs::path("/proc") / std::to_string(pid) / "stat");
+    const std::string stat = procFile(pid, "stat");
     const size_t close = stat.rfind(')');
     return close == std::string::npos || stat.compare(close + 1, 3, " Z ") == 0 || stat.compare(close + 1, 3, " X ") == 0;
 }
