@@ -19,7 +19,7 @@ namespace {
 
 // Sets the tray hooks for one test and puts them back afterwards.
 struct TrayHookScope {
-    explicit TrayHookScope(std::optional<bool> trayAvailable) {
+    explicit TrayHookScope(std::optional<bool> trayAvailable) : previousEnd(TrayHooks::endProcess) {
         TrayHooks::trayAvailable = trayAvailable;
         TrayHooks::resetBalloonShown();
         TrayHooks::balloon = [this](const QString& title, const QString& text) { balloons << title + "|" + text; };
@@ -28,8 +28,9 @@ struct TrayHookScope {
     ~TrayHookScope() {
         TrayHooks::trayAvailable.reset();
         TrayHooks::balloon = nullptr;
-        TrayHooks::endProcess = nullptr;
+        TrayHooks::endProcess = previousEnd;
     }
+    std::function<void(int)> previousEnd;
     QStringList balloons;
     QList<int> exitCodes;
 };

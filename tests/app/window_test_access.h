@@ -16,5 +16,4 @@ struct WindowTestAccess {
     static int runningIconLoaders(UninstallerWindow& w) { return w.runningIconLoaders; }
     static void setShowSystemComponents(UninstallerWindow& w, bool on) { w.showSystemComponents = on; }
     static void setIconThread(UninstallerWindow& w, QThread* thread) { w.iconThread = thread; }
-    static QThread* iconThread(UninstallerWindow& w) { return w.iconThread; }
 };
