@@ -1,6 +1,8 @@
 // The table's context menu and the row actions: the program's place in
 // Explorer, its uninstall command on the clipboard, its Uninstall key in the
 // Registry Editor, and showing or hiding system components.
+#include <algorithm>
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
