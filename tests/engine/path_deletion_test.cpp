@@ -125,6 +125,16 @@ TEST_F(PathDeletion, JunctionsAreJudgedByWhereTheyLead) {
     EXPECT_EQ(lines[2], tag + "\\App\\ToOutside -> ") << "a link out of the machine resolves to nothing";
     EXPECT_EQ(lines[3], tag + "\\Out\\host.txt -> ");
 
+    // Named through a link in one of its folders, a path goes at the place it
+    // was checked; a link so named goes alone.
+    m.file("D:\\Data\\Old\\x.txt").file("D:\\Data\\Sub\\keep.txt");
+    link("D:\\Data\\Sub\\ToOld", m.host("D:\\Data\\Old"));
+    EXPECT_TRUE(deletePathsToRecycleBin({kLocal + "\\App\\ToData\\Sub\\ToOld. ", kLocal + "\\App\\ToData\\Old"}));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(m.host("D:\\Data\\Sub\\ToOld"))));
+    EXPECT_FALSE(fs::exists(m.host("D:\\Data\\Old")));
+    EXPECT_TRUE(fs::exists(m.host("D:\\$Recycle.Bin\\1\\Old\\x.txt")));
+    EXPECT_TRUE(fs::exists(m.host("D:\\Data\\Sub\\keep.txt")));
+
     // A junction to an ordinary folder goes alone; its target stays whole.
     EXPECT_TRUE(deletePathsToRecycleBin({kLocal + "\\App\\ToData"}));
     EXPECT_FALSE(fs::exists(fs::symlink_status(m.host(kLocal + "\\App\\ToData"))));
