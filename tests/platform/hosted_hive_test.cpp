@@ -343,6 +343,7 @@ TEST(HostedRegistry, NamesAndDepthsPastWindowsLimitsAreRefusedBeforeWriting) {
             EXPECT_EQ(readFile(file), written) << c.what;
     }
     EXPECT_EQ(getDword(L"Software\\Keep", L"V"), 1u);
+}
 
 // A key whose permissions deny writes refuses them (5) for itself and its
 // subkeys, still reads, and keeps a tree that holds it from being deleted.
