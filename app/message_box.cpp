@@ -22,6 +22,8 @@ MessageBox::Button MessageBox::show(QMessageBox::Icon icon, QWidget* parent, con
         return answer;
     }
     QMessageBox box(icon, title, text, buttons, parent);
+    // Messages carry names and paths from the registry and the disk: never markup.
+    box.setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
     return static_cast<Button>(box.exec());
 }

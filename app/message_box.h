@@ -1,6 +1,7 @@
 // Every message box of the program goes through here, so that a test can
 // answer the next one without a modal loop: setNextAnswer() makes the next
 // box return that button at once and records what it would have shown.
+// Every box shows its text as plain text, never as markup.
 #pragma once
 
 #include <QMessageBox>
