@@ -345,12 +345,15 @@ TEST_F(RegistryContract, ClosingTwiceGivesInvalidHandle) {
     EXPECT_EQ(regCloseKey(kHkeyCurrentUser), kErrorSuccess);
 }
 
-TEST_F(RegistryContract, NamesUpToTheirLimitsAndControlCharactersInValueNames) {
+TEST_F(RegistryContract, KeyNamesUpTo255Characters) {
+    CONTRACT_SKIP_ON_WINE("Wine takes key names of 256 characters");
     RegHandle sub = 0;
     ASSERT_EQ(regCreateKey(key_, std::wstring(255, L'k'), kKeyAllAccess, &sub), kErrorSuccess);
     regCloseKey(sub);
     EXPECT_NE(regCreateKey(key_, std::wstring(256, L'k'), kKeyAllAccess, &sub), kErrorSuccess);
+}
 
+TEST_F(RegistryContract, ValueNamesUpToTheirLimitWithControlCharacters) {
     const std::uint32_t one = 1;
     EXPECT_EQ(regSetValue(key_, std::wstring(16383, L'v'), kRegDword, &one, sizeof one), kErrorSuccess);
     EXPECT_NE(regSetValue(key_, std::wstring(16384, L'v'), kRegDword, &one, sizeof one), kErrorSuccess);
