@@ -14,6 +14,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -53,7 +54,18 @@ std::vector<std::wstring> g_running;
 
 struct Figures {
     double readerOne = 0, readerPool = 0, walkOne = 0, walkPool = 0;  // seconds per entry
+    double readerPoolCpu = 0, readerOneCpu = 0;  // CPU seconds per entry, every thread of the process
 };
+
+// The CPU time of every thread of the process. On a machine busy with other
+// work the wall time of a pool says little, but the CPU time a run takes
+// beyond the same work on one thread is what its threads spent waiting on
+// each other.
+double processSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 std::map<int, Figures> g_figures;
 
 // The entries of the current machine as the scan gives them, and their folders on the host.
@@ -74,18 +86,24 @@ Scanned scanned(int entries) {
 }
 
 template <typename Item, typename Run>
-void measure(benchmark::State& state, const std::vector<Item>& items, double& perEntry, Run run) {
-    double seconds = 0;
+void measure(benchmark::State& state, const std::vector<Item>& items, double& perEntry, Run run,
+             double* cpuPerEntry = nullptr) {
+    double seconds = 0, cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<Item> copy = items;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = processSeconds();
         run(copy);
+        cpu += processSeconds() - cpuStart;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(copy.data());
     }
-    perEntry = seconds / (static_cast<double>(state.iterations()) * static_cast<double>(items.size()));
+    const double entries = static_cast<double>(state.iterations()) * static_cast<double>(items.size());
+    perEntry = seconds / entries;
+    if (cpuPerEntry) *cpuPerEntry = cpu / entries;
+    state.counters["cpu_per_entry_us"] = cpu / entries * 1e6;
     state.counters["entries"] = static_cast<double>(items.size());
     state.counters["per_entry_us"] = perEntry * 1e6;
 }
@@ -117,17 +135,25 @@ std::uint64_t plainWalk(const std::string& folder) {
 
 void BM_LoadDetailsOneThread(benchmark::State& state) {
     const Scanned s = scanned(static_cast<int>(state.range(0)));
-    measure(state, s.list, g_figures[static_cast<int>(state.range(0))].readerOne, [](std::vector<SoftwareInfo>& list) {
-        for (auto& info : list) loadDetails(info, g_running);
-    });
+    Figures& f = g_figures[static_cast<int>(state.range(0))];
+    measure(
+        state, s.list, f.readerOne,
+        [](std::vector<SoftwareInfo>& list) {
+            for (auto& info : list) loadDetails(info, g_running);
+        },
+        &f.readerOneCpu);
 }
 BENCHMARK(BM_LoadDetailsOneThread)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadDetailsGlobalPool(benchmark::State& state) {
     const Scanned s = scanned(static_cast<int>(state.range(0)));
-    measure(state, s.list, g_figures[static_cast<int>(state.range(0))].readerPool, [](std::vector<SoftwareInfo>& list) {
-        QtConcurrent::blockingMap(list, [](SoftwareInfo& info) { loadDetails(info, g_running); });
-    });
+    Figures& f = g_figures[static_cast<int>(state.range(0))];
+    measure(
+        state, s.list, f.readerPool,
+        [](std::vector<SoftwareInfo>& list) {
+            QtConcurrent::blockingMap(list, [](SoftwareInfo& info) { loadDetails(info, g_running); });
+        },
+        &f.readerPoolCpu);
     state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
 }
 BENCHMARK(BM_LoadDetailsGlobalPool)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -163,6 +189,10 @@ int main(int argc, char** argv) {
                     size, f.readerOne * 1e6, f.walkOne * 1e6, f.readerOne / f.walkOne, threads, f.readerPool * 1e6,
                     f.walkPool * 1e6, f.readerPool / f.walkPool, f.readerOne / f.readerPool, f.walkOne / f.walkPool,
                     0.7 * threads);
+        if (f.readerOneCpu > 0 && f.readerPoolCpu > 0)
+            std::printf("detail reader, %d entries: CPU time per entry %.1f us on one thread, %.1f us on the pool "
+                        "(%.2fx: the part above 1 is the threads waiting on each other)\n",
+                        size, f.readerOneCpu * 1e6, f.readerPoolCpu * 1e6, f.readerPoolCpu / f.readerOneCpu);
     }
     g_machines.clear();
     return 0;

@@ -55,7 +55,7 @@ enum class Beneath { NoLinks, Missing, Unknown };
 // Whether host, a path below the drives folder as hostPath writes it, is
 // reached from there without a link: one openat2 that refuses every link,
 // where resolving the path by hand takes a call per component.
-Beneath reachedWithoutLinks(const std::filesystem::path& host) {
+Beneath linksOnTheWay(const std::filesystem::path& host) {
     const std::string& drives = drivesFolder().native();
     const std::string& path = host.native();
     if (path.size() <= drives.size() + 1 || path.compare(0, drives.size(), drives) != 0 || path[drives.size()] != '/')
@@ -91,7 +91,7 @@ std::optional<std::filesystem::path> resolvedOnMachine(const std::filesystem::pa
     // Without links on the way the real place is the path itself, read
     // against the drives folder's canonical form; a link (or an old kernel)
     // takes the long way.
-    switch (reachedWithoutLinks(host)) {
+    switch (linksOnTheWay(host)) {
     case Beneath::NoLinks: return *drives / std::string_view(host.native()).substr(drivesFolder().native().size() + 1);
     case Beneath::Missing: return std::nullopt;
     case Beneath::Unknown: break;
