@@ -3,48 +3,63 @@
 #include <QQueue>
 
 namespace {
-QQueue<MessageBox::Button> nextAnswers;
+QQueue<MessageBox::Button>& nextAnswers() {
+    static QQueue<MessageBox::Button> answers;
+    return answers;
 }
+}  // namespace
 
 QList<MessageBox::Shown>& MessageBox::answeredBoxes() {
     static QList<Shown> boxes;
     return boxes;
 }
 
-void MessageBox::setNextAnswer(Button answer) { nextAnswers.enqueue(answer); }
+void MessageBox::setNextAnswer(Button answer) { nextAnswers().enqueue(answer); }
 
-void MessageBox::clearNextAnswers() { nextAnswers.clear(); }
+void MessageBox::clearAnswers() {
+    nextAnswers().clear();
+    answeredBoxes().clear();
+}
 
-MessageBox::Button MessageBox::ask(QMessageBox::Icon icon, QWidget* parent, const QString& title, const Texts& texts,
-                                   Buttons buttons, Button defaultButton) {
-    if (!nextAnswers.isEmpty()) {
-        answeredBoxes().append({icon, title, texts.text, texts.informative, texts.detailed, parent});
-        return nextAnswers.dequeue();
+MessageBox::Button MessageBox::show(QMessageBox::Icon icon, QWidget* parent, const Shown& texts, Buttons buttons,
+                                    Button defaultButton) {
+    if (!nextAnswers().isEmpty()) {
+        Shown shown = texts;
+        shown.icon = icon;
+        answeredBoxes().append(shown);
+        return nextAnswers().dequeue();
     }
-    QMessageBox box(icon, title, texts.text, buttons, parent);
+    QMessageBox box(icon, texts.title, texts.text, buttons, parent);
+    box.setInformativeText(texts.informativeText);
+    box.setDetailedText(texts.detailedText);
+    // After the informative text: the format reaches its label too.
     box.setTextFormat(Qt::PlainText);
-    if (!texts.informative.isEmpty()) box.setInformativeText(texts.informative);
-    if (!texts.detailed.isEmpty()) box.setDetailedText(texts.detailed);
     if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
     return static_cast<Button>(box.exec());
 }
 
+MessageBox::Button MessageBox::ask(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                   const QString& text, const QString& informativeText, const QString& detailedText,
+                                   Buttons buttons, Button defaultButton) {
+    return show(icon, parent, {icon, title, text, informativeText, detailedText}, buttons, defaultButton);
+}
+
 MessageBox::Button MessageBox::warning(QWidget* parent, const QString& title, const QString& text, Buttons buttons,
                                        Button defaultButton) {
-    return ask(QMessageBox::Warning, parent, title, {text, {}, {}}, buttons, defaultButton);
+    return show(QMessageBox::Warning, parent, {QMessageBox::Warning, title, text, {}, {}}, buttons, defaultButton);
 }
 
 MessageBox::Button MessageBox::information(QWidget* parent, const QString& title, const QString& text,
                                            Buttons buttons, Button defaultButton) {
-    return ask(QMessageBox::Information, parent, title, {text, {}, {}}, buttons, defaultButton);
+    return show(QMessageBox::Information, parent, {QMessageBox::Information, title, text, {}, {}}, buttons, defaultButton);
 }
 
 MessageBox::Button MessageBox::critical(QWidget* parent, const QString& title, const QString& text, Buttons buttons,
                                         Button defaultButton) {
-    return ask(QMessageBox::Critical, parent, title, {text, {}, {}}, buttons, defaultButton);
+    return show(QMessageBox::Critical, parent, {QMessageBox::Critical, title, text, {}, {}}, buttons, defaultButton);
 }
 
 MessageBox::Button MessageBox::question(QWidget* parent, const QString& title, const QString& text, Buttons buttons,
                                         Button defaultButton) {
-    return ask(QMessageBox::Question, parent, title, {text, {}, {}}, buttons, defaultButton);
+    return show(QMessageBox::Question, parent, {QMessageBox::Question, title, text, {}, {}}, buttons, defaultButton);
 }

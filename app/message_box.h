@@ -1,8 +1,7 @@
 // Every message box of the program goes through here, so that a test can
-// answer the next one without a modal loop: setNextAnswer() makes the next
+// answer the next ones without a modal loop: setNextAnswer() makes the next
 // box return that button at once and records what it would have shown.
-// Texts are shown as plain text: names and paths from the registry or the
-// disk never turn into markup.
+// Every text is shown as plain text: names from the registry never become markup.
 #pragma once
 
 #include <QMessageBox>
@@ -23,32 +22,29 @@ public:
                            Buttons buttons = QMessageBox::Yes | QMessageBox::No,
                            Button defaultButton = QMessageBox::NoButton);
 
-    // A box with an informative text below its text and a detailed text
-    // behind its "Show Details..." button (either may be empty).
-    struct Texts {
-        QString text;
-        QString informative;
-        QString detailed;
-    };
-    static Button ask(QMessageBox::Icon icon, QWidget* parent, const QString& title, const Texts& texts,
-                      Buttons buttons, Button defaultButton);
+    // A box with an informative text below its text and, when detailedText
+    // is not empty, a detailed text behind its Show Details button.
+    static Button ask(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                      const QString& informativeText, const QString& detailedText, Buttons buttons,
+                      Button defaultButton);
 
-    // For tests: the next box is answered with this button instead of being
-    // shown; called several times, it answers that many boxes in turn.
+    // For tests: the next box not yet answered is answered with this button
+    // instead of being shown (answers queue up in the order given).
     static void setNextAnswer(Button answer);
-    // Drops the answers no box has taken yet.
-    static void clearNextAnswers();
+    // For tests: forgets the answers not used yet and the boxes answered.
+    static void clearAnswers();
 
     struct Shown {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString title;
         QString text;
-        QString informative;
-        QString detailed;
-        QWidget* parent = nullptr;
+        QString informativeText;
+        QString detailedText;
     };
     // The boxes answered through setNextAnswer, oldest first; tests clear it.
     static QList<Shown>& answeredBoxes();
 
-
+private:
+    static Button show(QMessageBox::Icon icon, QWidget* parent, const Shown& texts, Buttons buttons,
+                       Button defaultButton);
 };

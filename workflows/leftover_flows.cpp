@@ -65,10 +65,9 @@ void UninstallerWindow::batchDeleteResiduals() {
     }
     const QString count = QString::number(paths.size());
     // The box names every path it is about to delete.
-    if (MessageBox::ask(QMessageBox::Question, this, QString::fromUtf8("批量删除残留预览"),
-                        {QString::fromUtf8("即将删除 %1 个残留文件/目录（送回收站）。确认吗？").arg(count), {},
-                         pathLines(paths)},
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    if (MessageBox::ask(this, QMessageBox::Question, QString::fromUtf8("批量删除残留预览"),
+                        QString::fromUtf8("即将删除 %1 个残留文件/目录（送回收站）。确认吗？").arg(count), QString(),
+                        pathLines(paths), QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     if (busy) return;
     busy = true;

@@ -26,12 +26,12 @@ void UninstallerWindow::deleteRegistryEntry() {
     SoftwareInfo entry = *softwareAtRow(row);
     const QString name = fromUtf8(entry.displayName);
 
-    const MessageBox::Texts confirmation{
-        QString::fromUtf8("确定要从注册表删除该条目吗？\n\n软件: %1\n注册表位置: %2").arg(name, fromUtf8(entry.orgPath)),
-        QString::fromUtf8("此操作会直接移除该软件的注册表卸载项（适用于已卸载/残留的软件）。删除后无法撤销，且不会删除任何磁盘文件。"),
-        {}};
-    if (MessageBox::ask(QMessageBox::Warning, this, QString::fromUtf8("删除残留注册表项"), confirmation,
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    if (MessageBox::ask(this, QMessageBox::Warning, QString::fromUtf8("删除残留注册表项"),
+                        QString::fromUtf8("确定要从注册表删除该条目吗？\n\n软件: %1\n注册表位置: %2")
+                            .arg(name, fromUtf8(entry.orgPath)),
+                        QString::fromUtf8("此操作会直接移除该软件的注册表卸载项（适用于已卸载/残留的软件）。"
+                                          "删除后无法撤销，且不会删除任何磁盘文件。"),
+                        QString(), QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     if (isSystemCritical(&entry)) {
         logBlockedDeletion("拦截删除系统关键组件：%1 @ %2", entry);
@@ -64,16 +64,17 @@ void UninstallerWindow::forceDeleteEntry() {
     // will be deleted, and exactly these are deleted.
     const std::vector<std::string> paths = findLeftovers(entry, true, softwareList);
 
-    MessageBox::Texts confirmation{
-        QString::fromUtf8("⚠️ 即将强制删除该软件条目：\n\n软件: %1\n注册表位置: %2").arg(name, fromUtf8(entry.orgPath)),
-        QString::fromUtf8("此操作会：\n1) 直接从注册表移除该软件的卸载项；\n2) "
+    const QString text =
+        QString::fromUtf8("⚠️ 即将强制删除该软件条目：\n\n软件: %1\n注册表位置: %2").arg(name, fromUtf8(entry.orgPath));
+    const QString informative = QString::fromUtf8("此操作会：\n1) 直接从注册表移除该软件的卸载项；\n2) "
                           "强制扫描并删除其残留/安装目录（含 AppData、ProgramData、开始菜单下以软件名命名的目录）。\n\n"
                           "该软件当前未被判定为“残留”（文件可能仍在使用中），强制删除可能误删正在使用的软件数据，且操作不可撤销。"
-                          "确定继续吗？"),
+                          "确定继续吗？");
+    const QString detailed =
         paths.empty() ? QString::fromUtf8("未发现可删除的磁盘残留目录。")
                       : QString::fromUtf8("将删除以下 %1 个磁盘残留/目录：\n").arg(QString::number(paths.size())) +
-                            pathLines(paths)};
-    if (MessageBox::ask(QMessageBox::Critical, this, QString::fromUtf8("强制删除此条目"), confirmation,
+                            pathLines(paths);
+    if (MessageBox::ask(this, QMessageBox::Critical, QString::fromUtf8("强制删除此条目"), text, informative, detailed,
                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     if (isSystemCritical(&entry)) {
