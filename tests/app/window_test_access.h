@@ -17,4 +17,10 @@ struct WindowTestAccess {
         w.appendHistory(op, name, success, detail);
     }
     static void setShowSystemComponents(UninstallerWindow& w, bool on) { w.showSystemComponents = on; }
+    // A live scan followed by the table fill, as every rebuild after a command.
+    static void rescan(UninstallerWindow& w) {
+        w.built_list(false);
+        w.loadSoftwareList();
+    }
+    static void setBusy(UninstallerWindow& w, bool on) { w.busy = on; }
 };
