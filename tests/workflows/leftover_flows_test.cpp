@@ -171,8 +171,7 @@ TEST_F(LeftoverFlows, BatchRefusesWhatItCannotDo) {
 }
 
 TEST_F(LeftoverFlows, BatchNamesEveryPathAndSaysWhatCanBeRestored) {
-    // A second leftover shares Ghost's install folder; a third lies where
-    // drive D's Recycle Bin cannot take it.
+    // A second leftover shares Ghost's install folder.
     entry("Shade", R"("DisplayName"="Shade"
 "InstallLocation"="D:\\Apps\\Ghost"
 "UninstallString"="D:\\Apps\\Ghost\\gone.exe")");
