@@ -139,7 +139,7 @@ int shellDeletePath(const std::wstring& path, std::uint16_t flags) {
     auto host = hosted::hostPath(path);
     std::error_code ec;
     if (!host || !fs::exists(fs::symlink_status(*host, ec))) return kErrorFileNotFound;
-    if (!hosted::insideMachineDrives(*host)) return kDeErrorUnknown;
+    if (!hosted::insideMachineDrives(*host) || !hosted::reachedWithoutLinks(*host)) return kDeErrorUnknown;
     if (hosted::holdsPathInUse(*host)) return kSharingViolation;
     if (!(flags & kFofAllowUndo)) {
         fs::remove_all(*host, ec);

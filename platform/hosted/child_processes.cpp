@@ -102,8 +102,16 @@ std::int64_t startChild(const fs::path& program, const std::vector<std::string>&
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    // Each started program leads a process group of its own, which its
+    // descendants keep: the process snapshot tells by it whose orphans they
+    // are once the host has given them to another parent.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = -1;
-    int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    int rc = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         *error = rc == ENOENT ? 2 : rc == ENOEXEC ? 193 : 5;  // not found, bad executable format, denied
@@ -166,6 +174,12 @@ bool childExitCode(std::int64_t handle, std::uint32_t* code) {
     reap(it->second);
     *code = it->second.exitCode;
     return true;
+}
+
+std::uint32_t childProcessId(std::int64_t handle) {
+    std::lock_guard lock(g_mutex);
+    auto it = g_children.find(handle);
+    return it == g_children.end() ? 0 : static_cast<std::uint32_t>(it->second.pid);
 }
 
 bool closeChild(std::int64_t handle) {

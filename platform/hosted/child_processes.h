@@ -26,4 +26,7 @@ bool childExitCode(std::int64_t handle, std::uint32_t* code);
 
 bool closeChild(std::int64_t handle);
 
+// The host process id of the child; 0 for a bad handle.
+std::uint32_t childProcessId(std::int64_t handle);
+
 }  // namespace platform::hosted

@@ -125,3 +125,23 @@ TEST(HostedShell, NothingOutsideTheMachineIsChangedOrStarted) {
     EXPECT_EQ(removeLink(viaLink), kErrorSuccess);
     EXPECT_TRUE(fs::exists(outside / "victim.txt"));
 }
+
+TEST(HostedShell, RemovalNeverPassesThroughALinkOnTheWay) {
+    FixtureMachine m;
+    m.file("D:\\Data\\Sub\\keep.txt", "k").file("D:\\Data\\Sub2\\keep.txt", "k").file("D:\\Data\\Sub3\\keep.txt", "k");
+    m.folder("C:\\Apps");
+    fs::create_directory_symlink(m.host("D:\\Data"), m.host("C:\\Apps\\Swapped"));
+    fs::create_directory_symlink(m.host("D:\\Data\\Sub"), m.host("D:\\Data\\Sub3\\link"));
+
+    EXPECT_NE(removePermanently(L"C:\\Apps\\Swapped\\Sub"), kErrorSuccess);
+    EXPECT_NE(shellDeletePath(L"C:\\Apps\\Swapped\\Sub2", kFofAllowUndo), 0);
+    EXPECT_NE(removeLink(L"C:\\Apps\\Swapped\\Sub3\\link"), kErrorSuccess);
+    EXPECT_TRUE(fs::exists(m.host("D:\\Data\\Sub\\keep.txt")));
+    EXPECT_TRUE(fs::exists(m.host("D:\\Data\\Sub2\\keep.txt")));
+    EXPECT_TRUE(fs::is_symlink(m.host("D:\\Data\\Sub3\\link")));
+    // Named by their own places, the same items go.
+    EXPECT_EQ(removeLink(L"D:\\Data\\Sub3\\link"), kErrorSuccess);
+    EXPECT_EQ(shellDeletePath(L"D:\\Data\\Sub2", kFofAllowUndo), 0);
+    EXPECT_EQ(removePermanently(L"D:\\Data\\Sub"), kErrorSuccess);
+    EXPECT_FALSE(fs::exists(m.host("D:\\Data\\Sub")));
+}

@@ -166,6 +166,23 @@ TEST_F(EntryDeletion, ForcedDeletionWhoseKeyStaysStillReportsTheFilesItDeleted) 
     EXPECT_EQ(history(), (std::vector<HistoryLine>{{u("强制删除"), "Machine Tool", false, u("删除注册表项失败")}}));
 }
 
+TEST_F(EntryDeletion, ForcedDeletionLeavesAPublisherFolderOtherEntriesShare) {
+    entry("Acme One", R"("DisplayName"="Acme One"
+"Publisher"="Acme")");
+    entry("Acme Two", R"("DisplayName"="Acme Two"
+"Publisher"=" ACME ")");
+    m.file(kRoaming + "\\Acme\\shared.ini").file(kRoaming + "\\Acme One\\one.ini");
+    scan();
+    makeCurrent("Acme One");
+    answer({QMessageBox::Yes, QMessageBox::Ok});
+    run("forceDeleteEntry");
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_EQ(boxes()[0].detailedText, u("将删除以下 1 个磁盘残留/目录：\n") + QString::fromStdString(kRoaming) +
+                                           u("\\Acme One\n"));
+    EXPECT_TRUE(exists(kRoaming + "\\Acme\\shared.ini"));
+    EXPECT_FALSE(exists(kRoaming + "\\Acme One"));
+}
+
 TEST_F(EntryDeletion, BusyWindowReturnsSilentlyAfterTheConfirmation) {
     scan();
     const auto tree = treeOutside({});
