@@ -28,6 +28,9 @@ public:
                       const QString& informativeText, const QString& detailedText, Buttons buttons,
                       Button defaultButton);
 
+    // QMessageBox::about: the program's About box with the application icon and one Ok button.
+    static void about(QWidget* parent, const QString& title, const QString& text);
+
     // For tests: the next box not yet answered is answered with this button
     // instead of being shown (answers queue up in the order given).
     static void setNextAnswer(Button answer);

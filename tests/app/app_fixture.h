@@ -20,11 +20,9 @@ public:
         QDir().mkpath(settingsDir);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir);
-        // The application's local data folder (history, background picture)
-        // lies under XDG_DATA_HOME: one of the test's own.
-        const QString dataDir = QString::fromStdString((root().parent_path() / "data").string());
-        QDir().mkpath(dataDir);
-        qputenv("XDG_DATA_HOME", dataDir.toLocal8Bit());
+        // The application's local data folder (operation history, stored
+        // background) is the test's own; it does not exist until a write makes it.
+        ::setenv("XDG_DATA_HOME", (root().parent_path() / "data").c_str(), 1);
     }
 
     static void storeSetting(const QString& key, const QVariant& value) {
