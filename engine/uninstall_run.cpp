@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 #include "engine/ascii_case.h"
@@ -35,6 +36,10 @@ bool creationTimeOf(std::uint32_t processId, std::uint64_t* created) {
 
 // One slice of waiting in which every Qt event is processed as it comes.
 void pumpFor(int ms) {
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(static_cast<unsigned long>(ms));
+        return;
+    }
     QEventLoop slice;
     QTimer::singleShot(ms, &slice, &QEventLoop::quit);
     slice.exec();

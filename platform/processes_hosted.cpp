@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "platform/hosted/machine.h"
@@ -103,23 +104,35 @@ unsigned long long bootTicks() {
 }  // namespace
 
 bool processSnapshot(std::vector<ProcessEntry>* processes) {
-    std::error_code ec;
-    fs::directory_iterator it("/proc", ec);
-    if (ec) return false;
     std::string drivesPrefix = (hosted::machineRoot() / "drives").lexically_normal().string();
     if (drivesPrefix.back() != '/') drivesPrefix += '/';
     processes->clear();
-    for (fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) break;
-        const std::string pid = it->path().filename().string();
-        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        const auto stat = readStat(it->path());
-        // Ended while we looked, or ended and not yet collected: Windows lists neither.
-        if (!stat || stat->state == 'Z' || stat->state == 'X') continue;
-        std::string name = imageName(it->path(), drivesPrefix);
-        if (name.empty()) continue;
-        const auto id = static_cast<std::uint32_t>(std::stoul(pid));
-        processes->push_back({id, windowsParentOf(id, *stat), hosted::widen(name)});
+    // A Windows snapshot is taken at one instant. /proc is listed at one
+    // instant and read afterwards, so a process may end between the two after
+    // starting another: /proc is listed again until a listing shows no new
+    // process, and a process is never missing while its starter is.
+    std::set<std::string> seen;
+    constexpr int kMaxListings = 8;
+    for (int listing = 0; listing < kMaxListings; ++listing) {
+        std::error_code ec;
+        fs::directory_iterator it("/proc", ec);
+        if (ec) return listing > 0;
+        bool added = false;
+        for (fs::directory_iterator end; it != end; it.increment(ec)) {
+            if (ec) break;
+            const std::string pid = it->path().filename().string();
+            if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+            if (!seen.insert(pid).second) continue;
+            added = true;
+            const auto stat = readStat(it->path());
+            // Ended while we looked, or ended and not yet collected: Windows lists neither.
+            if (!stat || stat->state == 'Z' || stat->state == 'X') continue;
+            std::string name = imageName(it->path(), drivesPrefix);
+            if (name.empty()) continue;
+            const auto id = static_cast<std::uint32_t>(std::stoul(pid));
+            processes->push_back({id, windowsParentOf(id, *stat), hosted::widen(name)});
+        }
+        if (!added) break;
     }
     return true;
 }

@@ -56,11 +56,12 @@ void reap(Child& child) {
     fs::remove(child.exitCodeFile, ec);
 }
 
-std::vector<std::string> childEnvironment(bool elevated, const fs::path& exitCodeFile) {
+std::vector<std::string> childEnvironment(bool elevated, const fs::path& exitCodeFile, const std::string& parameters) {
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e) {
         std::string entry(*e);
         if (entry.rfind("TALVORAN_MACHINE=", 0) == 0 || entry.rfind("TALVORAN_EXIT_CODE=", 0) == 0 ||
+            entry.rfind("TALVORAN_PARAMETERS=", 0) == 0 ||
             (elevated && entry.rfind("TALVORAN_ELEVATED=", 0) == 0))
             continue;
         env.push_back(std::move(entry));
@@ -68,13 +69,14 @@ std::vector<std::string> childEnvironment(bool elevated, const fs::path& exitCod
     env.push_back("TALVORAN_MACHINE=" + machineRoot().string());
     env.push_back("TALVORAN_EXIT_CODE=" + exitCodeFile.string());
     if (elevated) env.push_back("TALVORAN_ELEVATED=1");
+    env.push_back("TALVORAN_PARAMETERS=" + parameters);
     return env;
 }
 
 }  // namespace
 
 std::int64_t startChild(const fs::path& program, const std::vector<std::string>& args, const fs::path& directory,
-                        bool elevated, long* error) {
+                        bool elevated, long* error, const std::string& parameters) {
     std::error_code ec;
     fs::path runDir = machineRoot() / "run";
     fs::create_directories(runDir, ec);
@@ -94,7 +96,7 @@ std::int64_t startChild(const fs::path& program, const std::vector<std::string>&
     std::vector<char*> argv;
     for (auto& a : argStrings) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> envStrings = childEnvironment(elevated, exitCodeFile);
+    std::vector<std::string> envStrings = childEnvironment(elevated, exitCodeFile, parameters);
     std::vector<char*> envp;
     for (auto& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -43,4 +43,5 @@ struct WindowTestAccess {
         w.loadSoftwareList();
     }
     static void setBusy(UninstallerWindow& w, bool on) { w.busy = on; }
+    static void setIconThread(UninstallerWindow& w, QThread* thread) { w.iconThread = thread; }
 };
