@@ -22,9 +22,11 @@ const char* const kCriticalRefused =
 const char* const kCriticalRefusedForced =
     "该条目为系统关键组件（如 Windows 更新 / 驱动 / 运行库），即使强制删除也已阻止。";
 
-void logBlockedDeletion(const char* detail, const SoftwareInfo& entry) {
+// A system-critical entry is never deleted: the refusal is logged (R6) and shown.
+void refuseSystemCritical(QWidget* parent, const SoftwareInfo& entry, const char* logDetail, const char* refusal) {
     logDetectionEvent("R6", "registry_delete_blocked",
-                      QString::fromUtf8(detail).arg(fromUtf8(entry.displayName), fromUtf8(entry.orgPath)));
+                      QString::fromUtf8(logDetail).arg(fromUtf8(entry.displayName), fromUtf8(entry.orgPath)));
+    MessageBox::critical(parent, QString::fromUtf8("禁止删除"), QString::fromUtf8(refusal));
 }
 
 }  // namespace
@@ -44,9 +46,7 @@ void UninstallerWindow::deleteRegistryEntry() {
                         QString(), QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     if (isSystemCritical(&entry)) {
-        logBlockedDeletion("拦截删除系统关键组件：%1 @ %2", entry);
-        MessageBox::critical(this, QString::fromUtf8("禁止删除"),
-                             QString::fromUtf8(kCriticalRefused));
+        refuseSystemCritical(this, entry, "拦截删除系统关键组件：%1 @ %2", kCriticalRefused);
         return;
     }
     if (busy) return;
@@ -85,9 +85,7 @@ void UninstallerWindow::forceDeleteEntry() {
                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     if (isSystemCritical(&entry)) {
-        logBlockedDeletion("强制删除中拦截系统关键组件：%1 @ %2", entry);
-        MessageBox::critical(this, QString::fromUtf8("禁止删除"),
-                             QString::fromUtf8(kCriticalRefusedForced));
+        refuseSystemCritical(this, entry, "强制删除中拦截系统关键组件：%1 @ %2", kCriticalRefusedForced);
         return;
     }
     if (busy) return;

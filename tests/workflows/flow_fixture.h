@@ -19,6 +19,8 @@
 #include "workflows/flow_dialog.h"
 
 inline const char* const kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+inline const std::string kRoaming = "C:\\Users\\User\\AppData\\Roaming";
+inline QString u(const char* s) { return QString::fromUtf8(s); }
 
 class FlowTest : public ::testing::Test {
 protected:

@@ -8,9 +8,7 @@
 
 namespace {
 
-const std::string kRoaming = "C:\\Users\\User\\AppData\\Roaming";
 const std::string kMarkup = "<img src=x><b>Bold</b>";
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 SoftwareInfo leftover(const std::string& name, const std::string& installLocation) {
     SoftwareInfo sw("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" +

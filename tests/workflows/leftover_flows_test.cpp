@@ -8,11 +8,9 @@
 
 namespace {
 
-const std::string kRoaming = "C:\\Users\\User\\AppData\\Roaming";
 const std::string kDesktop = "C:\\Users\\User\\Desktop";
 
 QString text(int id) { return langText(id).toString(); }
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class LeftoverFlows : public FlowTest {
 protected:

@@ -8,8 +8,6 @@
 
 namespace {
 
-const std::string kRoaming = "C:\\Users\\User\\AppData\\Roaming";
-QString u(const char* s) { return QString::fromUtf8(s); }
 const QString kKeyNotDeleted =
     u("删除注册表项失败。\n若为 HKLM 项，可能被安全软件拦截或需要管理员权限；若为 HKCU 项，则该项可能已被删除。");
 
