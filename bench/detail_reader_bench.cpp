@@ -14,11 +14,11 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "bench/cpu_time.h"
 #include "bench/sized_machines.h"
 #include "engine/engine.h"
 
@@ -54,18 +54,13 @@ std::vector<std::wstring> g_running;
 
 struct Figures {
     double readerOne = 0, readerPool = 0, walkOne = 0, walkPool = 0;  // seconds per entry
-    double readerPoolCpu = 0, readerOneCpu = 0;  // CPU seconds per entry, every thread of the process
+    // CPU seconds per entry, every thread of the process. On a machine busy
+    // with other work the pool's wall time says little; the CPU time it takes
+    // beyond the same work on one thread is what its threads spent waiting on
+    // each other.
+    double readerPoolCpu = 0, readerOneCpu = 0;
 };
 
-// The CPU time of every thread of the process. On a machine busy with other
-// work the wall time of a pool says little, but the CPU time a run takes
-// beyond the same work on one thread is what its threads spent waiting on
-// each other.
-double processSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 std::map<int, Figures> g_figures;
 
 // The entries of the current machine as the scan gives them, and their folders on the host.
@@ -94,9 +89,9 @@ void measure(benchmark::State& state, const std::vector<Item>& items, double& pe
         std::vector<Item> copy = items;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = processSeconds();
+        const double cpuStart = bench_support::processSeconds();
         run(copy);
-        cpu += processSeconds() - cpuStart;
+        cpu += bench_support::processSeconds() - cpuStart;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(copy.data());
     }

@@ -7,6 +7,7 @@
 // its live scan has written the cache.
 #include <benchmark/benchmark.h>
 
+#include "bench/cpu_time.h"
 #include "bench/window_bench_main.h"
 
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <QThread>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <fstream>
 #include <memory>
@@ -239,13 +239,6 @@ BENCHMARK(BM_CachePartsReadAndSharedFolders)->Unit(benchmark::kMillisecond)->Use
 // once. The cache path should stay within 2x its floor.
 std::vector<SoftwareInfo> g_liveRecords;
 
-// Both run on one thread: their CPU time is their cost, and stays true on a
-// machine busy with other work.
-double threadSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 std::map<int, double> g_cacheLoad, g_cacheFloor;
 
@@ -281,9 +274,9 @@ void BM_CacheLoad(benchmark::State& state) {
     UninstallerWindow window;
     double seconds = 0;
     for (auto _ : state) {
-        const double start = threadSeconds();
+        const double start = bench_support::threadSeconds();
         const bool loaded = window.loadCache();
-        seconds += threadSeconds() - start;
+        seconds += bench_support::threadSeconds() - start;
         if (!loaded || static_cast<int>(window.records().size()) != size) {
             state.SkipWithError("the list cache was not accepted");
             return;
@@ -301,7 +294,7 @@ void BM_CacheParseAndHashFloor(benchmark::State& state) {
     writeCacheOf(size);
     double seconds = 0;
     for (auto _ : state) {
-        const double start = threadSeconds();
+        const double start = bench_support::threadSeconds();
         QFile file(listCachePath());
         if (!file.open(QIODevice::ReadOnly)) {
             state.SkipWithError("no list cache");
@@ -315,7 +308,7 @@ void BM_CacheParseAndHashFloor(benchmark::State& state) {
         hash.addData(cacheIntegrityKey());
         benchmark::DoNotOptimize(hash.result());
         benchmark::DoNotOptimize(doc.object().size());
-        seconds += threadSeconds() - start;
+        seconds += bench_support::threadSeconds() - start;
     }
     g_cacheFloor[size] = seconds / static_cast<double>(state.iterations());
     state.counters["entries"] = size;

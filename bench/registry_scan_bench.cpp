@@ -5,11 +5,11 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <map>
 #include <sstream>
 
+#include "bench/cpu_time.h"
 #include "bench/sized_machines.h"
 #include "engine/engine.h"
 #include "platform/hosted/hive_store.h"
@@ -17,13 +17,6 @@
 
 namespace {
 
-// The scan and its floor run on one thread: their CPU time is their cost,
-// and stays true on a machine busy with other work.
-double threadSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 const char* const kRoots[] = {
     "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
@@ -68,9 +61,9 @@ void BM_RegistryScan(benchmark::State& state) {
     size_t entries = 0;
     double seconds = 0;
     for (auto _ : state) {
-        const double start = threadSeconds();
+        const double start = bench_support::threadSeconds();
         auto list = scanInstalledSoftware();
-        seconds += threadSeconds() - start;
+        seconds += bench_support::threadSeconds() - start;
         entries = list.size();
         benchmark::DoNotOptimize(list.data());
     }
@@ -95,7 +88,7 @@ void BM_SameValuesFromMemory(benchmark::State& state) {
     size_t entries = 0;
     double seconds = 0;
     for (auto _ : state) {
-        const double start = threadSeconds();
+        const double start = bench_support::threadSeconds();
         std::vector<std::string> names;
         for (const auto& [hive, path] : roots) {
             const RegNode* root = hive->find(path);
@@ -113,7 +106,7 @@ void BM_SameValuesFromMemory(benchmark::State& state) {
             }
         }
         std::sort(names.begin(), names.end());
-        seconds += threadSeconds() - start;
+        seconds += bench_support::threadSeconds() - start;
         entries = names.size();
         benchmark::DoNotOptimize(names.data());
     }

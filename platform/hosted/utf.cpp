@@ -1,5 +1,7 @@
 #include "platform/hosted/utf.h"
 
+#include <type_traits>
+
 namespace platform::hosted {
 
 std::optional<std::wstring> decodeUtf8(std::string_view s) {
@@ -56,9 +58,12 @@ std::optional<std::wstring> decodeUtf8(std::string_view s) {
     return out;
 }
 
-std::optional<std::string> encodeUtf8(std::wstring_view w) {
-    std::string out;
-    out.reserve(w.size());
+namespace {
+
+// Visits the code points of w (a surrogate pair joined where wchar_t has 16
+// bits); false at a lone surrogate or a value past U+10FFFF.
+template <typename Visit>
+bool forEachCodePoint(std::wstring_view w, Visit visit) {
     for (size_t i = 0; i < w.size(); ++i) {
         auto cp = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(w[i]));
         if constexpr (sizeof(wchar_t) == 2) {
@@ -70,23 +75,46 @@ std::optional<std::string> encodeUtf8(std::wstring_view w) {
                 }
             }
         }
-        if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return std::nullopt;
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+        if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+        visit(cp);
     }
+    return true;
+}
+
+}  // namespace
+
+long long utf8Length(std::wstring_view w) {
+    long long bytes = 0;
+    const bool valid =
+        forEachCodePoint(w, [&](char32_t cp) { bytes += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; });
+    return valid ? bytes : -1;
+}
+
+void writeUtf8(std::wstring_view w, char* out) {
+    forEachCodePoint(w, [&](char32_t cp) {
+        if (cp < 0x80) {
+            *out++ = static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (cp >> 6));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            *out++ = static_cast<char>(0xE0 | (cp >> 12));
+            *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xF0 | (cp >> 18));
+            *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    });
+}
+
+std::optional<std::string> encodeUtf8(std::wstring_view w) {
+    const long long length = utf8Length(w);
+    if (length < 0) return std::nullopt;
+    std::string out(static_cast<size_t>(length), '\0');
+    writeUtf8(w, out.data());
     return out;
 }
 

@@ -12,6 +12,11 @@ namespace platform::hosted {
 // nullopt on any invalid sequence (overlong forms, surrogates, values past U+10FFFF).
 std::optional<std::wstring> decodeUtf8(std::string_view s);
 std::optional<std::string> encodeUtf8(std::wstring_view w);
+// encodeUtf8 in two steps, without a string of its own: the length of w in
+// UTF-8 (-1 where encodeUtf8 fails), then the bytes written at out, which has
+// room for that length.
+long long utf8Length(std::wstring_view w);
+void writeUtf8(std::wstring_view w, char* out);
 
 // Lenient forms for names of the hosted machine's own files: invalid input gives "".
 std::wstring widen(std::string_view s);
