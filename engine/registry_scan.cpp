@@ -1,7 +1,7 @@
 #include "engine/registry_scan.h"
 
 #include <algorithm>
-#include <set>
+#include <unordered_set>
 
 #include "engine/ascii_case.h"
 #include "engine/registry_read.h"
@@ -151,24 +151,29 @@ void enumerateUninstallKey(platform::RegHandle hive, const std::string& rootPath
 }
 
 std::vector<SoftwareInfo> scanInstalledSoftware() {
-    std::vector<SoftwareInfo> result;
-    std::set<std::string> keysSeen, namesSeen;
+    std::vector<SoftwareInfo> kept;
+    std::unordered_set<std::string> keysSeen, namesSeen;
     for (const auto& root : kUninstallRoots) {
         std::vector<SoftwareInfo> records;
         enumerateUninstallKey(root.hive, root.path, records);
         for (auto& record : records) {
             size_t slash = record.regPath.rfind('\\');
             std::string key = slash == std::string::npos ? record.regPath : record.regPath.substr(slash + 1);
-            if (!keysSeen.insert(key).second) continue;
+            if (!keysSeen.insert(std::move(key)).second) continue;
             if (!namesSeen.insert(asciiLower(record.displayName)).second) continue;
-            result.push_back(std::move(record));
+            if (record.displayName.empty()) continue;  // nameless records are dropped
+            kept.push_back(std::move(record));
         }
     }
-    result.erase(std::remove_if(result.begin(), result.end(),
-                                [](const SoftwareInfo& s) { return s.displayName.empty(); }),
-                 result.end());
-    // std::string compares as unsigned bytes (char_traits<char>::lt), without locale.
-    std::sort(result.begin(), result.end(),
-              [](const SoftwareInfo& a, const SoftwareInfo& b) { return a.displayName < b.displayName; });
+    // Sorted through an index, so that each record moves once. std::string
+    // compares as unsigned bytes (char_traits<char>::lt), without locale; the
+    // names are distinct, so the order is total.
+    std::vector<size_t> order(kept.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return kept[a].displayName < kept[b].displayName; });
+    std::vector<SoftwareInfo> result;
+    result.reserve(kept.size());
+    for (size_t i : order) result.push_back(std::move(kept[i]));
     return result;
 }
