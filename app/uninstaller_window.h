@@ -24,6 +24,7 @@
 #include "engine/engine.h"
 
 class HighlightDelegate;
+struct ExportRow;
 class QDialog;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -161,6 +162,9 @@ private:
     void appendHistory(const QString& op, const QString& name, bool success, const QString& detail);
     // Release-notes popup (workflows/release_notes_popup.cpp).
     void showChangelogPopup();
+    // List export (workflows/list_export.cpp).
+    QList<ExportRow> collectExportRows(bool selectedOnly);
+    void exportRows(bool selectedOnly, const QString& caption, const QString& defaultName);
     // Start with Windows (workflows/about_and_autostart.cpp).
     bool isAutoStartEnabled();
 
