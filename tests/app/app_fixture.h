@@ -10,7 +10,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
-#include <cstdlib>
 
 #include "app/uninstaller_window.h"
 #include "tests/support/fixture_machine.h"
