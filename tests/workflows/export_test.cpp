@@ -6,6 +6,7 @@
 #include <QTableWidget>
 
 #include "app/file_dialog.h"
+#include "app/language_table.h"
 #include "app/message_box.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/window_test_access.h"
@@ -88,7 +89,7 @@ TEST(ListExport, EachFormatByteForByte) {
     const QByteArray html = fileBytes(dir + "/list.HTML");
     EXPECT_FALSE(html.startsWith(bom));
     const QByteArray head = html.left(html.indexOf('\n') + 1);
-    EXPECT_EQ(QString::fromUtf8(head.left(head.size() - 1)).size() + 1, 448) << "the head line's length";
+    EXPECT_EQ(QString::fromUtf8(head.chopped(2)).size() + 1, 448) << "the head line with its line feed";
     EXPECT_TRUE(head.endsWith("<th>\xE5\x8D\xB8\xE8\xBD\xBD\xE5\x91\xBD\xE4\xBB\xA4</th></tr></thead><tbody>\r\n"));
     EXPECT_TRUE(html.contains("<tr><td>A &lt;b&gt;&amp;&quot;x&quot;&lt;/b&gt;</td><td>1.0</td><td>=Evil</td>"))
         << "escaped, no formula guard";
@@ -131,7 +132,7 @@ TEST(ListExport, RowsFollowTheTableFilterSortAndSelection) {
     EXPECT_TRUE(lines[2].startsWith("Leftover,") && lines[2].contains("\xE6\xAE\x8B\xE7\x95\x99"));
     EXPECT_TRUE(lines[3].startsWith("Charlie,"));
     EXPECT_EQ(AppFixture::storedSetting("lastExportDir").toString(), dir);
-    EXPECT_EQ(MessageBox::answeredBoxes().last().text, QString::fromUtf8("软件列表已保存到：%1").arg(dir + "/all.csv"));
+    EXPECT_EQ(MessageBox::answeredBoxes().last().text, langText(50).toString().arg(dir + "/all.csv"));
 
     // Selected rows only: one visible selected row and a hidden selected one.
     MessageBox::answeredBoxes().clear();
