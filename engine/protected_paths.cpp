@@ -3,12 +3,11 @@
 #include <optional>
 #include <vector>
 
-#include <QString>
-
 #include "engine/ascii_case.h"
 #include "engine/text_conversion.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -79,11 +78,12 @@ bool equalsOrBelow(const std::string& p, const std::string& folder) {
                            p[folder.size()] == '/');
 }
 
-QString folded(const std::string& s) { return QString::fromUtf8(s).toCaseFolded(); }
+bool sameNoCase(const std::wstring& a, const std::wstring& b) {
+    return platform::compareStringOrdinal(a, b, true) == platform::kCstrEqual;
+}
 
-// The well-known shell folders of the machine's user and of all users,
-// normalised and case-folded.
-std::vector<QString> wellKnownFolders() {
+// The well-known shell folders of the machine's user and of all users, normalised.
+std::vector<std::wstring> wellKnownFolders() {
     std::vector<std::wstring> folders;
     auto add = [&](long hr, const std::wstring& path) {
         if (hr == 0 && !path.empty()) folders.push_back(path);
@@ -110,9 +110,9 @@ std::vector<QString> wellKnownFolders() {
         std::wstring path;
         add(platform::getKnownFolderPath(known, &path), path);
     }
-    std::vector<QString> out;
+    std::vector<std::wstring> out;
     for (const auto& folder : folders)
-        if (auto n = normalisedLongForm(wideToUtf8(folder))) out.push_back(folded(*n));
+        if (auto n = normalisedLongForm(wideToUtf8(folder))) out.push_back(utf8ToWide(*n));
     return out;
 }
 
@@ -135,8 +135,11 @@ bool isProtectedPath(const std::string& path) {
         return true;
     // A well-known shell folder, or a folder that holds one: deleting it
     // would delete the user's files with it. Folders inside stay deletable.
-    const QString f = folded(p);
-    for (const QString& known : wellKnownFolders())
-        if (known == f || (known.startsWith(f) && known.at(f.size()) == u'/')) return true;
+    // Names beyond ASCII compare without case as Windows compares them.
+    const std::wstring f = utf8ToWide(p);
+    for (const std::wstring& known : wellKnownFolders())
+        if (sameNoCase(known, f) ||
+            (known.size() > f.size() && known[f.size()] == L'/' && sameNoCase(known.substr(0, f.size()), f)))
+            return true;
     return false;
 }
