@@ -106,7 +106,7 @@ std::vector<std::wstring> wellKnownFolders() {
         }
     }
     for (auto known : {platform::KnownFolder::Downloads, platform::KnownFolder::LocalAppDataLow,
-                       platform::KnownFolder::PublicDownloads}) {
+                       platform::KnownFolder::PublicDownloads, platform::KnownFolder::UserProgramFiles}) {
         std::wstring path;
         add(platform::getKnownFolderPath(known, &path), path);
     }

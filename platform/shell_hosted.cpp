@@ -129,6 +129,7 @@ long getKnownFolderPath(KnownFolder id, std::wstring* path) {
     case KnownFolder::Downloads: folder = profile + L"\\Downloads"; break;
     case KnownFolder::LocalAppDataLow: folder = profile + L"\\AppData\\LocalLow"; break;
     case KnownFolder::PublicDownloads: folder = L"C:\\Users\\Public\\Downloads"; break;
+    case KnownFolder::UserProgramFiles: folder = profile + L"\\AppData\\Local\\Programs"; break;
     default: return kEFail;
     }
     if (path) *path = folder;

@@ -23,7 +23,7 @@ TEST(ProtectedPaths, RulesTable) {
     const std::string wellKnown[] = {
         profile + "\\Desktop", profile + "\\Documents", profile + "\\Downloads", profile + "\\Music",
         profile + "\\Pictures", profile + "\\Videos", profile + "\\AppData", profile + "\\AppData\\Local",
-        profile + "\\AppData\\LocalLow", profile + "\\AppData\\Roaming",
+        profile + "\\AppData\\LocalLow", profile + "\\AppData\\Roaming", profile + "\\AppData\\Local\\Programs",
         profile + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu",
         profile + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs",
         profile + "\\AppData\\Roaming\\Microsoft", "C:\\ProgramData\\Microsoft\\Windows\\Start Menu",
@@ -35,7 +35,7 @@ TEST(ProtectedPaths, RulesTable) {
     for (const auto& p : wellKnown) EXPECT_TRUE(isProtectedPath(p)) << p;
 
     const std::string deletable[] = {
-        profile + "\\AppData\\Local\\App", profile + "\\Downloads\\App", profile + "\\Documents\\My App",
+        profile + "\\AppData\\Local\\App", profile + "\\AppData\\Local\\Programs\\App", profile + "\\Downloads\\App", profile + "\\Documents\\My App",
         profile + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\App", profile + "\\AppData\\Local\\Microsoft",
         "C:\\ProgramData\\App", "C:\\windows.old", "C:\\Program Filesx\\App", "D:\\Games\\App", "\\\\server\\share",
         "\\\\server\\share\\App", "\\\\?\\UNC\\server\\share\\App", "C:/Users/User/AppData/Local/App/",

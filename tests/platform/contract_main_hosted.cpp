@@ -50,6 +50,10 @@ void createFile(const std::wstring& windowsPath, const std::string& content) {
 
 void createFolder(const std::wstring& windowsPath) { g_machine->folder(utf8(windowsPath)); }
 
+void createLongRunningProgram(const std::wstring& windowsPath) {
+    g_machine->program(utf8(windowsPath), "i=0\nwhile [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n");
+}
+
 void setReadOnly(const std::wstring& windowsPath, bool readOnly) {
     namespace fs = std::filesystem;
     const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;

@@ -58,6 +58,14 @@ void createFile(const std::wstring& windowsPath, const std::string& content) {
 
 void createFolder(const std::wstring& windowsPath) { fs::create_directories(fs::path(windowsPath)); }
 
+void createLongRunningProgram(const std::wstring& windowsPath) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    fs::path p(windowsPath);
+    fs::create_directories(p.parent_path());
+    CopyFileW(self, p.c_str(), FALSE);
+}
+
 void setReadOnly(const std::wstring& windowsPath, bool readOnly) {
     DWORD attrs = GetFileAttributesW(windowsPath.c_str());
     if (attrs == INVALID_FILE_ATTRIBUTES) return;
@@ -68,6 +76,11 @@ void setReadOnly(const std::wstring& windowsPath, bool readOnly) {
 }  // namespace contract
 
 int main(int argc, char** argv) {
+    // A copy made by createLongRunningProgram, started to be ended by a case.
+    if (argc == 2 && std::string(argv[1]) == "--talvoran-run-until-ended") {
+        Sleep(60000);
+        return 0;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ScratchFolderEnvironment);
     if (contract::runningOnWine()) {

@@ -31,6 +31,15 @@ void createFolder(const std::wstring& windowsPath);
 // Writes a file named `name` (ASCII) into the scratch folder and returns its path.
 std::wstring scratchFile(const std::string& name, const std::string& bytes);
 
+// The argument that makes a program of createLongRunningProgram run until it is ended.
+inline constexpr wchar_t kRunUntilEnded[] = L"--talvoran-run-until-ended";
+
+// Creates at a Windows path (with its folders) a program that, started with
+// kRunUntilEnded, runs until it is ended (for a minute at most): a copy of
+// this suite on Windows, a shell script on the hosted machine. Its image is
+// that path, so it shows in the snapshot by the path's file name.
+void createLongRunningProgram(const std::wstring& windowsPath);
+
 // Sets or clears a file's read-only attribute.
 void setReadOnly(const std::wstring& windowsPath, bool readOnly);
 

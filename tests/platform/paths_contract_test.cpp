@@ -1,10 +1,16 @@
 // What the path functions promise, on every backend.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/platform/contract_support.h"
+#include "platform/environment.h"
 #include "platform/paths.h"
+#include "platform/process_handles.h"
+#include "platform/processes.h"
 #include "platform/shell.h"
 #include "platform/types.h"
 
@@ -101,6 +107,51 @@ TEST_F(PathsContract, PermanentRemovalOfFoldersFilesAndMissingPaths) {
     EXPECT_FALSE(exists(base_ + L"\\tree"));
     EXPECT_FALSE(exists(base_ + L"\\single.txt"));
     EXPECT_TRUE(isNotFound(removePermanently(base_ + L"\\tree")));
+}
+
+TEST_F(PathsContract, DeleteFileRemovesOneFileAndNoFolder) {
+    ASSERT_EQ(writeFileBytes(base_ + L"\\App.lnk", "x"), kErrorSuccess);
+    ASSERT_EQ(createDirectory(base_ + L"\\folder"), kErrorSuccess);
+    EXPECT_EQ(deleteFile(base_ + L"\\App.lnk"), kErrorSuccess);
+    EXPECT_FALSE(exists(base_ + L"\\App.lnk"));
+    EXPECT_TRUE(isNotFound(deleteFile(base_ + L"\\App.lnk")));
+    EXPECT_NE(deleteFile(base_ + L"\\folder"), kErrorSuccess);
+    EXPECT_TRUE(exists(base_ + L"\\folder"));
+}
+
+TEST_F(PathsContract, DeferredRemovalWaitsForTheProcessThenRemovesThatFolderAlone) {
+    CONTRACT_SKIP_ON_WINE("Wine has no Windows PowerShell; WindowsDeferredRemoval runs its cmd.exe part");
+    const std::wstring folder = base_ + L"\\Talvoran & Co (x86) 100% ok!";
+    for (const std::wstring& f : {folder, base_ + L"\\Talvoran", folder + L" old"}) {
+        ASSERT_EQ(createDirectory(f), kErrorSuccess);
+        ASSERT_EQ(writeFileBytes(f + L"\\data.txt", "d"), kErrorSuccess);
+    }
+    contract::createLongRunningProgram(folder + L"\\uninstaller.exe");
+    ProcessHandle process = 0;
+    ASSERT_EQ(shellExecute(L"open", folder + L"\\uninstaller.exe", contract::kRunUntilEnded, L"", kSwHide, &process),
+              kErrorSuccess);
+    // Its id: the only process of that name this one started.
+    std::uint32_t id = 0;
+    std::vector<ProcessEntry> processes;
+    ASSERT_TRUE(processSnapshot(&processes));
+    for (const auto& p : processes)
+        if (p.parentProcessId == currentProcessId() && p.exeFile == L"uninstaller.exe") id = p.processId;
+    ASSERT_NE(id, 0u);
+
+    const std::wstring system = systemDirectory();
+    ASSERT_EQ(removeFolderAfterProcessEnds(folder, id, system + L"\\WindowsPowerShell\\v1.0\\powershell.exe",
+                                           system + L"\\cmd.exe"),
+              kErrorSuccess);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(exists(folder + L"\\data.txt")) << "removed while the process still ran";
+
+    EXPECT_EQ(endProcessesInFolder(folder, L"uninstaller.exe", 5000), 1);
+    EXPECT_EQ(msgWaitForProcess(process, 5000), kWaitObject0);
+    closeProcessHandle(process);
+    for (int i = 0; i < 300 && exists(folder); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(exists(folder));
+    EXPECT_TRUE(exists(base_ + L"\\Talvoran\\data.txt"));
+    EXPECT_TRUE(exists(folder + L" old\\data.txt"));
 }
 
 TEST_F(PathsContract, ReadsAFileUpToALimit) {

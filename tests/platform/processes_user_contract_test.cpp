@@ -5,10 +5,27 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
+#include "platform/process_handles.h"
 #include "platform/processes.h"
+#include "platform/shell.h"
+#include "platform/types.h"
 #include "platform/user.h"
+#include "tests/platform/contract_support.h"
 
 using namespace platform;
+
+namespace {
+
+ProcessHandle startLongRunning(const std::wstring& path) {
+    ProcessHandle process = 0;
+    EXPECT_EQ(shellExecute(L"open", path, contract::kRunUntilEnded, L"", kSwHide, &process), kErrorSuccess);
+    return process;
+}
+
+bool stillRunning(ProcessHandle process) { return msgWaitForProcess(process, 0) == kWaitTimeout; }
+
+}  // namespace
 
 TEST(ProcessesContract, SnapshotHoldsThisProcessByImageName) {
     std::vector<ProcessEntry> processes;
@@ -23,6 +40,42 @@ TEST(ProcessesContract, SnapshotHoldsThisProcessByImageName) {
     for (auto& c : name) c = static_cast<wchar_t>(std::towlower(c));
     EXPECT_EQ(name.rfind(L"platform_contract_tests", 0), 0u) << std::string(name.begin(), name.end());
     EXPECT_EQ(name.find_first_of(L"\\/"), std::wstring::npos);
+}
+
+TEST(ProcessesContract, EndsOnlyProcessesOfThatNameWhoseImageLiesInThatFolder) {
+    const std::wstring base = contract::scratchFolder() + L"\\EndInFolder";
+    const std::wstring product = base + L"\\Talvoran", elsewhere = base + L"\\Other Vendor";
+    contract::createLongRunningProgram(product + L"\\uninstaller.exe");
+    contract::createLongRunningProgram(product + L"\\helper.exe");
+    contract::createLongRunningProgram(elsewhere + L"\\uninstaller.exe");
+    const ProcessHandle main = startLongRunning(product + L"\\uninstaller.exe");
+    const ProcessHandle helper = startLongRunning(product + L"\\helper.exe");
+    const ProcessHandle other = startLongRunning(elsewhere + L"\\uninstaller.exe");
+    ASSERT_TRUE(main && helper && other);
+
+    // Another spelling of the same folder and name still finds it.
+    EXPECT_EQ(endProcessesInFolder(product + L"\\", L"UNINSTALLER.EXE", 5000), 1);
+    EXPECT_EQ(msgWaitForProcess(main, 5000), kWaitObject0);
+    EXPECT_TRUE(stillRunning(helper));
+    EXPECT_TRUE(stillRunning(other));
+    EXPECT_EQ(endProcessesInFolder(product, L"uninstaller.exe", 5000), 0);
+
+    EXPECT_EQ(endProcessesInFolder(elsewhere, L"uninstaller.exe", 5000), 1);
+    EXPECT_EQ(endProcessesInFolder(product, L"helper.exe", 5000), 1);
+    for (ProcessHandle p : {main, helper, other}) {
+        EXPECT_EQ(msgWaitForProcess(p, 5000), kWaitObject0);
+        closeProcessHandle(p);
+    }
+}
+
+TEST(ProcessesContract, ModuleFileNameFitsItsBufferOrIsEmpty) {
+    // The hosted machine names only programs that lie on it, which this suite does not.
+    const std::wstring path = moduleFileName(520);
+    if (path.empty()) GTEST_SKIP() << "this program does not lie on the machine";
+    std::uint32_t attributes = 0;
+    EXPECT_EQ(queryFileAttributes(path, &attributes), kErrorSuccess);
+    EXPECT_EQ(moduleFileName(static_cast<std::uint32_t>(path.size()) + 1), path);
+    EXPECT_EQ(moduleFileName(static_cast<std::uint32_t>(path.size())), L"") << "no room for the terminator";
 }
 
 TEST(UserContract, NameFitsAFullBufferButNotATinyOne) {
