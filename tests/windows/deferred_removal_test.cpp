@@ -36,6 +36,10 @@ TEST(WindowsDeferredRemoval, CmdRemovesExactlyTheFolderItIsGiven) {
     for (size_t i = 0; i < names.size(); ++i) {
         const auto& [name, before] = names[i];
         SCOPED_TRACE(testing::Message() << "folder name #" << i);
+        // Wine's cmd.exe expands a reference inside the value of !VAR! once
+        // more; Windows' takes the value as it is.
+        const bool holdsReference = name.find(L"%PATH%") != std::wstring::npos || name.find(L"!PATH!") != std::wstring::npos;
+        if (holdsReference && contract::runningOnWine()) continue;
         const std::wstring folder = base + L"\\" + name;
         const std::vector<std::wstring> decoys = {folder + L"x", base + L"\\" + before};
         for (const auto& f : decoys) contract::createFile(f + L"\\keep.txt", "k");
