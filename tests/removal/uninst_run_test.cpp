@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/text_conversion.h"
+#include "platform/hosted/machine.h"
 #include "platform/hosted/system_tools.h"
 #include "platform/process_handles.h"
 #include "platform/processes.h"
@@ -186,4 +188,24 @@ TEST(Uninst, EndsTheMainProgramInItsFolderAndNoOtherOfThatName) {
     EXPECT_EQ(msgWaitForProcess(foreign, 5000), kWaitObject0);
     closeProcessHandle(main);
     closeProcessHandle(foreign);
+}
+
+TEST(Uninst, RemovesTalvoranFromTheSampleMachine) {
+    FixtureMachine scratch;
+    const fs::path sample = scratch.root().parent_path() / "sample";
+    ASSERT_EQ(std::system(("'" TALVORAN_SOURCE_DIR "/samples/make-sample-machine' '" + sample.string() + "' >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system(("'" TALVORAN_UNINST_PATH "' --install '" + sample.string() + "'").c_str()), 0);
+    hosted::useMachine(sample);
+    const std::string folder = kPrograms + "\\Talvoran";
+    ASSERT_TRUE(fs::exists(sample / "drives/C/Users/User/AppData/Local/Programs/Talvoran/uninstaller.exe"));
+    ASSERT_TRUE(productKeyExists());
+
+    EXPECT_EQ(runUninst(folder), 0u);
+    EXPECT_TRUE(goneSoon(sample / "drives/C/Users/User/AppData/Local/Programs/Talvoran"));
+    EXPECT_FALSE(productKeyExists());
+    EXPECT_FALSE(fs::exists(sample / "drives/C/Users/User/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Talvoran.lnk"));
+    // Its neighbours stay.
+    EXPECT_TRUE(fs::exists(sample / "drives/C/Users/User/AppData/Local/Programs/Microsoft VS Code/Code.exe"));
+    EXPECT_EQ(FixtureMachine::readHostFile(sample / "message-boxes.log"), kCompletionBox);
+    hosted::useMachine(scratch.root());
 }
