@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -63,58 +65,115 @@ Image processImage(const fs::path& proc, const std::string& drivesPrefix) {
     return {comm, {}};
 }
 
-std::string drivesPrefix() {
+std::string machineDrivesPrefix() {
     std::string prefix = (hosted::machineRoot() / "drives").lexically_normal().string();
     if (prefix.back() != '/') prefix += '/';
     return prefix;
 }
 
-// A process that has ended, or that has ended and waits for its parent to
-// collect it (state Z), is gone for Windows.
-bool processGone(pid_t pid) {
-    std::string stat = readFile(fs::path("/proc") / std::to_string(pid) / "stat");
-    size_t close = stat.rfind(')');
-    return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z' ||
-           stat[close + 2] == 'X';
-}
-
 std::wstring withBackslashesTrimmed(std::wstring path) {
     for (auto& c : path)
         if (c == L'/') c = L'\\';
-    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    while (path.size() > 3 && path.back() == L'\\') path.pop_back();
     return path;
 }
 
-std::uint32_t parentOf(const fs::path& proc) {
-    // /proc/<pid>/stat: "pid (comm) state ppid ..."; comm may hold spaces and parentheses.
+// The fields of /proc/<pid>/stat the snapshot needs.
+struct ProcStat {
+    char state = 0;
+    std::uint32_t parent = 0;
+    std::uint32_t group = 0;
+    unsigned long long startTicks = 0;  // since boot
+};
+
+std::optional<ProcStat> readStat(const fs::path& proc) {
+    // "pid (comm) state ppid pgrp session tty tpgid flags minflt cminflt majflt
+    // cmajflt utime stime cutime cstime priority nice threads itrealvalue
+    // starttime ..."; comm may hold spaces and parentheses.
     std::string stat = readFile(proc / "stat");
     size_t close = stat.rfind(')');
-    if (close == std::string::npos) return 0;
+    if (close == std::string::npos) return std::nullopt;
     std::istringstream rest(stat.substr(close + 1));
-    std::string state;
-    unsigned long parent = 0;
-    rest >> state >> parent;
-    return static_cast<std::uint32_t>(parent);
+    ProcStat out;
+    std::string skip;
+    rest >> out.state >> out.parent >> out.group;
+    for (int field = 6; field < 22; ++field) rest >> skip;
+    rest >> out.startTicks;
+    if (!rest) return std::nullopt;
+    return out;
+}
+
+// The parent id Windows would report. Windows keeps the id of the process
+// that started a process; the host gives an orphan to another parent. Each
+// program the hosted shell starts leads its own process group, which its
+// descendants keep: a process whose host parent is outside its group was
+// orphaned and is reported as a child of the group's leader.
+std::uint32_t windowsParentOf(std::uint32_t pid, const ProcStat& stat) {
+    if (stat.group == 0 || stat.group == pid || stat.group == stat.parent) return stat.parent;
+    auto parentStat = readStat(fs::path("/proc") / std::to_string(stat.parent));
+    if (parentStat && parentStat->group == stat.group) return stat.parent;
+    return stat.group;
+}
+
+// The host's boot time in clock ticks since 1970.
+unsigned long long bootTicks() {
+    std::istringstream stat(readFile("/proc/stat"));
+    for (std::string line; std::getline(stat, line);)
+        if (line.rfind("btime ", 0) == 0) return std::stoull(line.substr(6)) * ::sysconf(_SC_CLK_TCK);
+    return 0;
+}
+
+// A process that has ended, or that has ended and waits for its parent to
+// collect it, is gone for Windows.
+bool processGone(pid_t pid) {
+    const auto stat = readStat(fs::path("/proc") / std::to_string(pid));
+    return !stat || stat->state == 'Z' || stat->state == 'X';
 }
 
 }  // namespace
 
 bool processSnapshot(std::vector<ProcessEntry>* processes) {
-    std::error_code ec;
-    fs::directory_iterator it("/proc", ec);
-    if (ec) return false;
-    const std::string drives = drivesPrefix();
+    const std::string drivesPrefix = machineDrivesPrefix();
     processes->clear();
-    for (fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) break;
-        const std::string pid = it->path().filename().string();
-        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::string name = processImage(it->path(), drives).name;
-        if (name.empty()) continue;  // ended while we looked
-        processes->push_back({static_cast<std::uint32_t>(std::stoul(pid)), parentOf(it->path()),
-                              hosted::widen(name)});
+    // A Windows snapshot is taken at one instant. /proc is listed at one
+    // instant and read afterwards, so a process may end between the two after
+    // starting another: /proc is listed again until a listing shows no new
+    // process, and a process is never missing while its starter is.
+    std::set<std::string> seen;
+    constexpr int kMaxListings = 8;
+    for (int listing = 0; listing < kMaxListings; ++listing) {
+        std::error_code ec;
+        fs::directory_iterator it("/proc", ec);
+        if (ec) return listing > 0;
+        bool added = false;
+        for (fs::directory_iterator end; it != end; it.increment(ec)) {
+            if (ec) break;
+            const std::string pid = it->path().filename().string();
+            if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+            if (!seen.insert(pid).second) continue;
+            added = true;
+            const auto stat = readStat(it->path());
+            // Ended while we looked, or ended and not yet collected: Windows lists neither.
+            if (!stat || stat->state == 'Z' || stat->state == 'X') continue;
+            std::string name = processImage(it->path(), drivesPrefix).name;
+            if (name.empty()) continue;
+            const auto id = static_cast<std::uint32_t>(std::stoul(pid));
+            processes->push_back({id, windowsParentOf(id, *stat), hosted::widen(name)});
+        }
+        if (!added) break;
     }
     return true;
+}
+
+long processCreationTime(std::uint32_t processId, std::uint64_t* creationTime) {
+    constexpr long kErrorInvalidParameter = 87;
+    constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ull;  // 1970-01-01 in 100 ns since 1601
+    const auto stat = readStat(fs::path("/proc") / std::to_string(processId));
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (!stat || ticksPerSecond <= 0) return kErrorInvalidParameter;
+    const unsigned long long ticks = bootTicks() + stat->startTicks;
+    *creationTime = kUnixEpochAsFileTime + ticks * (10000000ull / static_cast<unsigned long long>(ticksPerSecond));
+    return 0;
 }
 
 std::uint32_t currentProcessId() { return static_cast<std::uint32_t>(::getpid()); }
@@ -128,7 +187,7 @@ std::wstring moduleFileName(std::uint32_t bufferUnits) {
     const char* modulePid = std::getenv("TALVORAN_MODULE_PID");
     if (module && modulePid && std::to_string(::getpid()) == modulePid) file = module;
     std::optional<std::wstring> path;
-    if (!file.empty() && onMachine(file.string(), drivesPrefix())) path = hosted::windowsPath(file);
+    if (!file.empty() && onMachine(file.string(), machineDrivesPrefix())) path = hosted::windowsPath(file);
     if (!path || path->size() + 1 > bufferUnits) return {};
     return *path;
 }
@@ -137,7 +196,7 @@ int endProcessesInFolder(const std::wstring& folder, const std::wstring& imageNa
     std::error_code ec;
     fs::directory_iterator it("/proc", ec);
     if (ec) return 0;
-    const std::string drives = drivesPrefix();
+    const std::string drives = machineDrivesPrefix();
     const std::wstring wanted = withBackslashesTrimmed(folder) + L"\\" + imageName;
     const pid_t self = ::getpid();
     std::vector<pid_t> ended;

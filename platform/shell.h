@@ -52,7 +52,6 @@ enum class KnownFolder {
     Downloads,        // FOLDERID_Downloads
     LocalAppDataLow,  // FOLDERID_LocalAppDataLow
     PublicDownloads,  // FOLDERID_PublicDownloads
-    UserProgramFiles, // FOLDERID_UserProgramFiles: the user's own programs (AppData\Local\Programs)
 };
 
 // SHGetKnownFolderPath(folderId, 0, nullptr, &path): the HRESULT (0 = S_OK).

@@ -12,6 +12,12 @@ struct WindowTestAccess {
         w.loadSoftwareList();
     }
     static std::vector<SoftwareInfo>& list(UninstallerWindow& w) { return w.softwareList; }
+    static QString historyLogPath(UninstallerWindow& w) { return w.historyLogPath(); }
+    static void appendHistory(UninstallerWindow& w, const QString& op, const QString& name, bool success,
+                              const QString& detail) {
+        w.appendHistory(op, name, success, detail);
+    }
+    static QAction* autoStartAction(UninstallerWindow& w) { return w.autoStartAction; }
     static QThread* iconThread(UninstallerWindow& w) { return w.iconThread; }
     static int runningIconLoaders(UninstallerWindow& w) { return w.runningIconLoaders; }
     static void setBackground(UninstallerWindow& w, const QPixmap& picture) { w.background = picture; }
@@ -31,4 +37,5 @@ struct WindowTestAccess {
     static QComboBox* languageCombo(UninstallerWindow& w) { return w.languageCombo; }
     static QAction* languageAction(UninstallerWindow& w, int i) { return w.languageActions.at(static_cast<size_t>(i)); }
     static void setShowSystemComponents(UninstallerWindow& w, bool on) { w.showSystemComponents = on; }
+    static void setIconThread(UninstallerWindow& w, QThread* thread) { w.iconThread = thread; }
 };

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "platform/hosted/utf.h"
 #include "tests/platform/contract_support.h"
@@ -50,8 +52,12 @@ void createFile(const std::wstring& windowsPath, const std::string& content) {
 
 void createFolder(const std::wstring& windowsPath) { g_machine->folder(utf8(windowsPath)); }
 
-void createLongRunningProgram(const std::wstring& windowsPath) {
-    g_machine->program(utf8(windowsPath), "i=0\nwhile [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n");
+std::wstring waitingProgram(const std::string& exeName, std::wstring* parameters) {
+    const std::wstring path = kScratch + L"\\" + platform::hosted::widen(exeName);
+    // The shell itself keeps running (a plain "exec sleep" would change the image).
+    g_machine->program(utf8(path), "i=0\nwhile [ $i -lt 60 ]; do sleep 1; i=$((i+1)); done\n");
+    parameters->clear();
+    return path;
 }
 
 void setReadOnly(const std::wstring& windowsPath, bool readOnly) {
@@ -59,6 +65,20 @@ void setReadOnly(const std::wstring& windowsPath, bool readOnly) {
     const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     fs::permissions(g_machine->host(utf8(windowsPath)), write,
                     readOnly ? fs::perm_options::remove : fs::perm_options::add);
+}
+
+RestorePointSeen systemRestoreAnswer(std::uint32_t eventType, std::int64_t, const std::wstring&) {
+    // restore-points.log: event, sequence number, status, type, description.
+    std::ifstream in(g_machine->root() / "restore-points.log");
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    RestorePointSeen seen;
+    std::istringstream fields(last);
+    std::string event;
+    if (!(fields >> event >> seen.sequenceNumber >> seen.status)) return seen;
+    seen.answered = event == (eventType == 100 ? "begin" : "end");
+    seen.returned = seen.status == 0;
+    return seen;
 }
 
 }  // namespace contract

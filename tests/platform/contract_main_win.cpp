@@ -3,6 +3,8 @@
 // their own registry key and to a scratch folder under the user's TEMP, both
 // named with the process id, so that test processes run side by side.
 #include <windows.h>
+#include <objbase.h>
+#include <srrestoreptapi.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -58,12 +60,15 @@ void createFile(const std::wstring& windowsPath, const std::string& content) {
 
 void createFolder(const std::wstring& windowsPath) { fs::create_directories(fs::path(windowsPath)); }
 
-void createLongRunningProgram(const std::wstring& windowsPath) {
+// A copy of this suite's own program, which waits when started with --talvoran-wait.
+std::wstring waitingProgram(const std::string& exeName, std::wstring* parameters) {
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    fs::path p(windowsPath);
-    fs::create_directories(p.parent_path());
-    CopyFileW(self, p.c_str(), FALSE);
+    const std::wstring path = scratchFolder() + L"\\" + std::wstring(exeName.begin(), exeName.end());
+    fs::create_directories(fs::path(path).parent_path());
+    CopyFileW(self, path.c_str(), FALSE);
+    *parameters = L"--talvoran-wait";
+    return path;
 }
 
 void setReadOnly(const std::wstring& windowsPath, bool readOnly) {
@@ -73,11 +78,39 @@ void setReadOnly(const std::wstring& windowsPath, bool readOnly) {
     SetFileAttributesW(windowsPath.c_str(), attrs);
 }
 
+RestorePointSeen systemRestoreAnswer(std::uint32_t eventType, std::int64_t sequenceNumber,
+                                     const std::wstring& description) {
+    RestorePointSeen seen;
+    const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    wchar_t path[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+    const std::wstring library = std::wstring(path, length) + L"\\srclient.dll";
+    if (HMODULE module = LoadLibraryW(library.c_str())) {
+        using Entry = BOOL(WINAPI*)(PRESTOREPOINTINFOW, PSTATEMGRSTATUS);
+        if (auto entry = reinterpret_cast<Entry>(
+                reinterpret_cast<void (*)()>(GetProcAddress(module, "SRSetRestorePointW")))) {
+            RESTOREPOINTINFOW info{};
+            STATEMGRSTATUS status{};
+            info.dwEventType = eventType;
+            info.dwRestorePtType = APPLICATION_INSTALL;
+            info.llSequenceNumber = sequenceNumber;
+            lstrcpynW(info.szDescription, description.c_str(), MAX_DESC_W);
+            seen.answered = true;
+            seen.returned = entry(&info, &status) != FALSE;
+            seen.status = status.nStatus;
+            seen.sequenceNumber = status.llSequenceNumber;
+        }
+        FreeLibrary(module);
+    }
+    if (com) CoUninitialize();
+    return seen;
+}
+
 }  // namespace contract
 
 int main(int argc, char** argv) {
-    // A copy made by createLongRunningProgram, started to be ended by a case.
-    if (argc == 2 && std::string(argv[1]) == "--talvoran-run-until-ended") {
+    // Started as a waiting program by a case that ends it.
+    if (argc == 2 && std::string(argv[1]) == "--talvoran-wait") {
         Sleep(60000);
         return 0;
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace contract {
@@ -31,17 +32,27 @@ void createFolder(const std::wstring& windowsPath);
 // Writes a file named `name` (ASCII) into the scratch folder and returns its path.
 std::wstring scratchFile(const std::string& name, const std::string& bytes);
 
-// The argument that makes a program of createLongRunningProgram run until it is ended.
-inline constexpr wchar_t kRunUntilEnded[] = L"--talvoran-run-until-ended";
-
-// Creates at a Windows path (with its folders) a program that, started with
-// kRunUntilEnded, runs until it is ended (for a minute at most): a copy of
-// this suite on Windows, a shell script on the hosted machine. Its image is
-// that path, so it shows in the snapshot by the path's file name.
-void createLongRunningProgram(const std::wstring& windowsPath);
+// Puts a program named exeName (which may name subfolders, "A\\app.exe") into
+// the scratch folder that keeps running for about a minute unless it is ended,
+// and returns its path; *parameters receives what it must be started with.
+std::wstring waitingProgram(const std::string& exeName, std::wstring* parameters);
 
 // Sets or clears a file's read-only attribute.
 void setReadOnly(const std::wstring& windowsPath, bool readOnly);
+
+// What System Restore answers to a restore-point request, found without the
+// platform layer, to hold the backend's answer against. Windows: the suite
+// calls SRSetRestorePointW itself with the SDK's own structures (a request of
+// its own, made right after the backend's). Hosted: the machine's journal
+// entry of the last request it was asked.
+struct RestorePointSeen {
+    bool answered = false;  // System Restore was reached
+    bool returned = false;
+    std::uint32_t status = 0;
+    std::int64_t sequenceNumber = 0;
+};
+RestorePointSeen systemRestoreAnswer(std::uint32_t eventType, std::int64_t sequenceNumber,
+                                     const std::wstring& description);
 
 }  // namespace contract
 

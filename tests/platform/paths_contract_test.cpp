@@ -4,7 +4,6 @@
 #include <chrono>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "tests/platform/contract_support.h"
 #include "platform/environment.h"
@@ -121,26 +120,20 @@ TEST_F(PathsContract, DeleteFileRemovesOneFileAndNoFolder) {
 
 TEST_F(PathsContract, DeferredRemovalWaitsForTheProcessThenRemovesThatFolderAlone) {
     CONTRACT_SKIP_ON_WINE("Wine has no Windows PowerShell; WindowsDeferredRemoval runs its cmd.exe part");
-    const std::wstring folder = base_ + L"\\Talvoran & Co (x86) 100% ok!";
-    for (const std::wstring& f : {folder, base_ + L"\\Talvoran", folder + L" old"}) {
-        ASSERT_EQ(createDirectory(f), kErrorSuccess);
-        ASSERT_EQ(writeFileBytes(f + L"\\data.txt", "d"), kErrorSuccess);
-    }
-    contract::createLongRunningProgram(folder + L"\\uninstaller.exe");
+    const std::string name = "Talvoran & Co (x86) 100% ok!";
+    const std::wstring base = contract::scratchFolder() + L"\\Deferred";
+    const std::wstring folder = base + L"\\" + std::wstring(name.begin(), name.end());
+    for (const std::wstring& f : {folder, base + L"\\Talvoran", folder + L" old"})
+        contract::createFile(f + L"\\data.txt", "d");
+    // A program running from the folder, as the removal program does.
+    std::wstring parameters;
+    const std::wstring program = contract::waitingProgram("Deferred\\" + name + "\\uninstaller.exe", &parameters);
     ProcessHandle process = 0;
-    ASSERT_EQ(shellExecute(L"open", folder + L"\\uninstaller.exe", contract::kRunUntilEnded, L"", kSwHide, &process),
-              kErrorSuccess);
-    // Its id: the only process of that name this one started.
-    std::uint32_t id = 0;
-    std::vector<ProcessEntry> processes;
-    ASSERT_TRUE(processSnapshot(&processes));
-    for (const auto& p : processes)
-        if (p.parentProcessId == currentProcessId() && p.exeFile == L"uninstaller.exe") id = p.processId;
-    ASSERT_NE(id, 0u);
+    ASSERT_EQ(shellExecute(L"open", program, parameters, L"", kSwHide, &process), kErrorSuccess);
 
     const std::wstring system = systemDirectory();
-    ASSERT_EQ(removeFolderAfterProcessEnds(folder, id, system + L"\\WindowsPowerShell\\v1.0\\powershell.exe",
-                                           system + L"\\cmd.exe"),
+    ASSERT_EQ(removeFolderAfterProcessEnds(folder, processIdOf(process),
+                                           system + L"\\WindowsPowerShell\\v1.0\\powershell.exe", system + L"\\cmd.exe"),
               kErrorSuccess);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(exists(folder + L"\\data.txt")) << "removed while the process still ran";
@@ -150,7 +143,7 @@ TEST_F(PathsContract, DeferredRemovalWaitsForTheProcessThenRemovesThatFolderAlon
     closeProcessHandle(process);
     for (int i = 0; i < 300 && exists(folder); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(exists(folder));
-    EXPECT_TRUE(exists(base_ + L"\\Talvoran\\data.txt"));
+    EXPECT_TRUE(exists(base + L"\\Talvoran\\data.txt"));
     EXPECT_TRUE(exists(folder + L" old\\data.txt"));
 }
 

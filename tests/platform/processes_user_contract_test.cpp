@@ -1,6 +1,8 @@
 // The process snapshot and the user's name, on every backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cwctype>
 #include <string>
 #include <vector>
@@ -17,9 +19,12 @@ using namespace platform;
 
 namespace {
 
-ProcessHandle startLongRunning(const std::wstring& path) {
+// Starts a waiting program at that place below the scratch folder.
+ProcessHandle startWaiting(const std::string& exeName) {
+    std::wstring parameters;
+    const std::wstring path = contract::waitingProgram(exeName, &parameters);
     ProcessHandle process = 0;
-    EXPECT_EQ(shellExecute(L"open", path, contract::kRunUntilEnded, L"", kSwHide, &process), kErrorSuccess);
+    EXPECT_EQ(shellExecute(L"open", path, parameters, L"", kSwHide, &process), kErrorSuccess);
     return process;
 }
 
@@ -42,15 +47,34 @@ TEST(ProcessesContract, SnapshotHoldsThisProcessByImageName) {
     EXPECT_EQ(name.find_first_of(L"\\/"), std::wstring::npos);
 }
 
+TEST(ProcessesContract, CreationTimeIsAFileTimeOfARunningProcess) {
+    using namespace std::chrono;
+    constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
+    const auto now = static_cast<std::uint64_t>(
+        duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() * 10 + kUnixEpochAsFileTime);
+    std::uint64_t created = 0, again = 0;
+    ASSERT_EQ(processCreationTime(currentProcessId(), &created), 0);
+    ASSERT_EQ(processCreationTime(currentProcessId(), &again), 0);
+    EXPECT_EQ(created, again);
+    EXPECT_LE(created, now);
+    EXPECT_GT(created, now - 36000000000ull) << "this run started within the last hour";
+
+    // An id no process holds has no creation time.
+    std::vector<ProcessEntry> processes;
+    ASSERT_TRUE(processSnapshot(&processes));
+    std::uint32_t unused = 4;
+    for (const auto& p : processes) unused = std::max(unused, (p.processId | 3u) + 1);
+    std::uint64_t none = 0;
+    EXPECT_NE(processCreationTime(unused + 4000, &none), 0);
+    EXPECT_EQ(processIdOf(0), 0u);
+}
+
 TEST(ProcessesContract, EndsOnlyProcessesOfThatNameWhoseImageLiesInThatFolder) {
     const std::wstring base = contract::scratchFolder() + L"\\EndInFolder";
     const std::wstring product = base + L"\\Talvoran", elsewhere = base + L"\\Other Vendor";
-    contract::createLongRunningProgram(product + L"\\uninstaller.exe");
-    contract::createLongRunningProgram(product + L"\\helper.exe");
-    contract::createLongRunningProgram(elsewhere + L"\\uninstaller.exe");
-    const ProcessHandle main = startLongRunning(product + L"\\uninstaller.exe");
-    const ProcessHandle helper = startLongRunning(product + L"\\helper.exe");
-    const ProcessHandle other = startLongRunning(elsewhere + L"\\uninstaller.exe");
+    const ProcessHandle main = startWaiting("EndInFolder\\Talvoran\\uninstaller.exe");
+    const ProcessHandle helper = startWaiting("EndInFolder\\Talvoran\\helper.exe");
+    const ProcessHandle other = startWaiting("EndInFolder\\Other Vendor\\uninstaller.exe");
     ASSERT_TRUE(main && helper && other);
 
     // Another spelling of the same folder and name still finds it.

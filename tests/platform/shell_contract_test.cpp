@@ -118,11 +118,6 @@ TEST(ShellContract, ShellFoldersFollowTheStandardLayout) {
     EXPECT_EQ(downloads, profile + L"\\Downloads");
     ASSERT_EQ(getKnownFolderPath(KnownFolder::LocalAppDataLow, &low), 0);
     EXPECT_EQ(low, local + L"Low");
-    std::wstring programs;
-    if (getKnownFolderPath(KnownFolder::UserProgramFiles, &programs) == 0)
-        EXPECT_EQ(programs, local + L"\\Programs");
-    else
-        EXPECT_TRUE(contract::runningOnWine()) << "Windows knows the user's Programs folder";
     std::wstring unknown;
     EXPECT_NE(getFolderPath(0x7F, &unknown), 0);
 }
