@@ -10,6 +10,14 @@
 #include "app/uninstaller_window.h"
 
 void UninstallerWindow::built_list(bool allowCache) {
+    // Every replacement of the list comes through here. While a command holds
+    // records the replacement waits for it to end; while the list is being
+    // replaced already, a second replacement is not started under it.
+    if (listHeld()) {
+        listRebuildDue = true;
+        return;
+    }
+    if (listLocked()) return;
     // The records are replaced and then written by the pool threads while the
     // local event loop turns: nothing else may touch them meanwhile.
     ListLock lock(this);
