@@ -12,4 +12,6 @@ struct WindowTestAccess {
     }
     static std::vector<SoftwareInfo>& list(UninstallerWindow& w) { return w.softwareList; }
     static void setShowSystemComponents(UninstallerWindow& w, bool on) { w.showSystemComponents = on; }
+    static void setBusy(UninstallerWindow& w, bool on) { w.busy = on; }
+    static bool busy(const UninstallerWindow& w) { return w.busy; }
 };
