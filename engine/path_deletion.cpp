@@ -1,6 +1,7 @@
 #include "engine/path_deletion.h"
 
 #include <QString>
+#include <algorithm>
 
 #include "engine/diagnostic_logs.h"
 #include "engine/protected_paths.h"
@@ -19,15 +20,15 @@ void logRefusal(const QString& detail) {
     logDetectionEvent("R5", "protected_path_delete_blocked", detail);
 }
 
-// Removes one unprotected path; false when it could not be removed.
-bool removeOne(const std::string& path) {
+// Removes one path that is not protected as listed.
+PathOutcome removeOne(const std::string& path) {
     const std::wstring wide = utf8ToWide(path);
     // A path that cannot be named to the file system cannot be removed.
-    if (wide.empty()) return false;
+    if (wide.empty()) return PathOutcome::Failed;
     std::uint32_t attrs = 0;
     long status = platform::queryFileAttributes(wide, &attrs);
-    if (status == platform::kErrorFileNotFound || status == platform::kErrorPathNotFound) return true;
-    if (status != platform::kErrorSuccess) return false;
+    if (status == platform::kErrorFileNotFound || status == platform::kErrorPathNotFound) return PathOutcome::Missing;
+    if (status != platform::kErrorSuccess) return PathOutcome::Failed;
 
     // Judge the path again where its links lead: a junction to the Windows
     // folder is the Windows folder.
@@ -38,11 +39,14 @@ bool removeOne(const std::string& path) {
     if (isProtectedPath(resolved)) {
         logRefusal(QString::fromUtf8("尝试删除受保护路径(junction解析)：") + QString::fromStdString(path) + " -> " +
                    QString::fromStdString(resolved));
-        return false;
+        return PathOutcome::Refused;
     }
-    if (isReparsePoint(wide)) return platform::removeLink(wide) == platform::kErrorSuccess;
-    if (platform::shellDeletePath(wide, kToRecycleBin) == 0) return true;
-    return platform::removePermanently(wide) == platform::kErrorSuccess;
+    auto removedIf = [](long error) {
+        return error == platform::kErrorSuccess ? PathOutcome::Removed : PathOutcome::Failed;
+    };
+    if (isReparsePoint(wide)) return removedIf(platform::removeLink(wide));
+    if (platform::shellDeletePath(wide, kToRecycleBin) == 0) return PathOutcome::Recycled;
+    return removedIf(platform::removePermanently(wide));
 }
 
 }  // namespace
@@ -52,15 +56,33 @@ bool isReparsePoint(const std::wstring& path) {
     return attrs != platform::kInvalidFileAttributes && (attrs & platform::kFileAttributeReparsePoint);
 }
 
-bool deletePathsToRecycleBin(const std::vector<std::string>& paths) {
-    bool allDone = true;
+bool PathDeletionReport::allDone() const {
+    return count(PathOutcome::Refused) == 0 && count(PathOutcome::Failed) == 0;
+}
+
+int PathDeletionReport::count(PathOutcome outcome) const {
+    return static_cast<int>(std::count(outcomes.begin(), outcomes.end(), outcome));
+}
+
+std::vector<std::string> PathDeletionReport::pathsWith(PathOutcome outcome) const {
+    std::vector<std::string> found;
+    for (size_t i = 0; i < outcomes.size() && i < paths.size(); ++i)
+        if (outcomes[i] == outcome) found.push_back(paths[i]);
+    return found;
+}
+
+PathDeletionReport deletePaths(const std::vector<std::string>& paths) {
+    PathDeletionReport report;
+    report.paths = paths;
     for (const auto& path : paths) {
         if (isProtectedPath(path)) {
             logRefusal(QString::fromUtf8("尝试删除受保护路径(原始)：") + QString::fromStdString(path));
-            allDone = false;
+            report.outcomes.push_back(PathOutcome::Refused);
             continue;
         }
-        if (!removeOne(path)) allDone = false;
+        report.outcomes.push_back(removeOne(path));
     }
-    return allDone;
+    return report;
 }
+
+bool deletePathsToRecycleBin(const std::vector<std::string>& paths) { return deletePaths(paths).allDone(); }

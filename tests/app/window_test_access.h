@@ -11,6 +11,11 @@ struct WindowTestAccess {
         w.loadSoftwareList();
     }
     static std::vector<SoftwareInfo>& list(UninstallerWindow& w) { return w.softwareList; }
+    static QString historyLogPath(UninstallerWindow& w) { return w.historyLogPath(); }
+    static void appendHistory(UninstallerWindow& w, const QString& op, const QString& name, bool success,
+                              const QString& detail) {
+        w.appendHistory(op, name, success, detail);
+    }
     static void setShowSystemComponents(UninstallerWindow& w, bool on) { w.showSystemComponents = on; }
     static void setBusy(UninstallerWindow& w, bool on) { w.busy = on; }
     static bool busy(const UninstallerWindow& w) { return w.busy; }
