@@ -1,4 +1,5 @@
-// A hosted machine plus a settings store of its own, for tests of the window.
+// A hosted machine plus a settings store and a local data folder of its own,
+// for tests of the window.
 #pragma once
 
 #include <QDir>

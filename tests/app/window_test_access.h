@@ -6,6 +6,7 @@
 
 struct WindowTestAccess {
     static void showList(UninstallerWindow& w, std::vector<SoftwareInfo> list) {
+        w.retireListForIconLoaders();
         w.softwareList = std::move(list);
         w.itemCount = static_cast<int>(w.softwareList.size());
         w.loadSoftwareList();
@@ -16,6 +17,8 @@ struct WindowTestAccess {
                               const QString& detail) {
         w.appendHistory(op, name, success, detail);
     }
+    static QThread* iconThread(UninstallerWindow& w) { return w.iconThread; }
+    static int runningIconLoaders(UninstallerWindow& w) { return w.runningIconLoaders; }
     static void setShowSystemComponents(UninstallerWindow& w, bool on) { w.showSystemComponents = on; }
     static void setBusy(UninstallerWindow& w, bool on) { w.busy = on; }
     static bool busy(const UninstallerWindow& w) { return w.busy; }
