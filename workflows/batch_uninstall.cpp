@@ -15,6 +15,8 @@
 #include "app/message_box.h"
 #include "app/uninstaller_window.h"
 #include "workflows/delete_failure.h"
+#include "workflows/flow_dialog.h"
+#include "workflows/leftover_search.h"
 #include "workflows/restore_point.h"
 #include "workflows/single_uninstall.h"
 
@@ -150,7 +152,7 @@ void UninstallerWindow::batchUninstall() {
 void UninstallerWindow::showBatchLeftoverDialog(const std::vector<SoftwareInfo*>& removed) {
     std::vector<std::string> paths;
     for (const SoftwareInfo* sw : removed)
-        for (std::string& path : residualCandidates(*sw, true)) paths.push_back(std::move(path));
+        for (std::string& path : findLeftovers(*sw, true, softwareList)) paths.push_back(std::move(path));
     if (paths.empty()) {
         leftoverNote = QString::fromUtf8("已卸载的软件未发现磁盘残留。");
         statusBar()->showMessage(leftoverNote, 4000);
@@ -163,24 +165,27 @@ void UninstallerWindow::showBatchLeftoverDialog(const std::vector<SoftwareInfo*>
     auto* layout = new QVBoxLayout(&dialog);
     auto* list = new QTextEdit(&dialog);
     list->setReadOnly(true);
-    QString text = QString::fromUtf8("以下 %1 个残留文件/目录来自刚卸载的软件，确认后一并清理：\n\n").arg(paths.size());
-    for (const std::string& path : paths) text += QString::fromStdString(path) + "\n";
-    list->setPlainText(text);
+    list->setObjectName("leftoverList");
+    list->setPlainText(QString::fromUtf8("以下 %1 个残留文件/目录来自刚卸载的软件，确认后一并清理：\n\n").arg(paths.size()) +
+                       pathLines(paths));
     layout->addWidget(list);
     auto* buttons = new QHBoxLayout;
     auto* cleanAll = new QPushButton(QString::fromUtf8("一键清理全部"), &dialog);
+    cleanAll->setObjectName("cleanAllButton");
     auto* cancel = new QPushButton(langText(3).toString(), &dialog);
+    cancel->setObjectName("cancelButton");
     buttons->addWidget(cleanAll);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    connect(cleanAll, &QPushButton::clicked, &dialog, [this, &dialog, &paths] {
+    bool cleaned = false;
+    connect(cleanAll, &QPushButton::clicked, &dialog, [this, &dialog, &paths, &cleaned] {
         const QString count = QString::number(paths.size());
         if (MessageBox::question(&dialog, QString::fromUtf8("确认清理残留"),
                                  QString::fromUtf8("即将删除上面列出的 %1 个残留文件/目录，此操作不可撤销。\n确定继续吗？")
                                      .arg(count)) != QMessageBox::Yes)
             return;
-        if (!deletePathsToRecycleBin(paths)) {
+        if (!deletePaths(paths).allDone()) {
             MessageBox::warning(&dialog, langText(15).toString(),
                                 langText(26).toString() + "\n\n" + describeDeleteFailure(paths));
             return;
@@ -188,9 +193,12 @@ void UninstallerWindow::showBatchLeftoverDialog(const std::vector<SoftwareInfo*>
         MessageBox::information(&dialog, langText(13).toString(), langText(25).toString());
         appendHistory(QString::fromUtf8("批量删除残留"), QString::fromUtf8("多软件"), true,
                       QString::fromUtf8("%1 个文件/目录").arg(count));
+        cleaned = true;
         dialog.accept();
+    });
+    runModal(dialog);
+    if (cleaned) {
         built_list(false);
         loadSoftwareList();
-    });
-    dialog.exec();
+    }
 }

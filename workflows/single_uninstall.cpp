@@ -11,6 +11,7 @@
 #include "app/language_table.h"
 #include "app/message_box.h"
 #include "app/uninstaller_window.h"
+#include "workflows/leftover_search.h"
 #include "workflows/restore_point.h"
 
 namespace {
@@ -131,7 +132,7 @@ int UninstallerWindow::uninstallEntry(SoftwareInfo* software, bool interactive) 
 
 void UninstallerWindow::reportUninstallLeftovers(SoftwareInfo* software) {
     if (!software) return;
-    const std::vector<std::string> paths = residualCandidates(*software, true);
+    const std::vector<std::string> paths = findLeftovers(*software, true, softwareList);
     if (paths.empty()) {
         leftoverNote = QString::fromUtf8("「%1」卸载完成，未发现磁盘残留。").arg(fromUtf8(software->displayName));
         statusBar()->showMessage(leftoverNote, 4000);

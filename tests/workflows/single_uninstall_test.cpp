@@ -5,11 +5,13 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTextEdit>
 #include <QTimer>
 
 #include "app/language_table.h"
 #include "tests/app/window_test_access.h"
 #include "tests/workflows/uninstall_fixture.h"
+#include "workflows/flow_dialog.h"
 #include "workflows/single_uninstall.h"
 
 namespace {
@@ -189,6 +191,16 @@ TEST(SingleUninstall, WindowsInstallerProductsRunQuietlyAndTheirExitCodeDecides)
             EXPECT_EQ(boxes.size(), 1) << c.exitCode;
         }
         EXPECT_EQ(u.lists("Installer Product"), !c.removed) << c.exitCode;
+        const QList<QJsonObject> history = m.historyRecords();
+        if (c.exitCode == 1602) {
+            EXPECT_TRUE(history.isEmpty()) << "a cancel is not recorded";
+        } else {
+            ASSERT_EQ(history.size(), 1);
+            EXPECT_EQ(history[0]["op"].toString(), QString::fromUtf8("卸载"));
+            EXPECT_EQ(history[0]["name"].toString(), "Installer Product");
+            EXPECT_EQ(history[0]["success"].toBool(), c.exitCode != 1603);
+            EXPECT_EQ(history[0]["detail"].toString(), c.exitCode == 1603 ? QString::fromUtf8("卸载返回失败") : "");
+        }
     }
 }
 
@@ -265,4 +277,43 @@ TEST(SingleUninstall, NamesAreShownAsPlainTextInRealBoxes) {
     u.invoke("uninstallSelected");
     EXPECT_TRUE(shownText.startsWith(QString::fromUtf8("「<b>Bold</b> & Co」没有可用的卸载命令")));
     EXPECT_EQ(format, Qt::PlainText);
+}
+
+// The whole way: restore point around the run, leftovers offered and deleted,
+// the list rebuilt without the program, both steps in the history.
+TEST(SingleUninstall, SuccessOffersTheLeftoversAndRecordsEverything) {
+    UninstallMachine m;
+    m.userProgram("Editor", "Editor", "echo run >> \"$TALVORAN_MACHINE/restore-points.log\"");
+    m.file("C:\\Users\\User\\AppData\\Roaming\\Editor\\settings.ini", "x");
+    UninstallWindow u;
+    u.pick("Editor");
+
+    QString listed;
+    setDialogShownHook([&](QDialog* dialog) {
+        listed = dialog->findChild<QTextEdit*>("leftoverList")->toPlainText();
+        dialog->findChild<QPushButton*>("deleteAllButton")->click();
+    });
+    answer({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
+    u.invoke("uninstallSelected");
+    setDialogShownHook({});
+
+    EXPECT_TRUE(listed.contains("C:\\Users\\User\\AppData\\Roaming\\Editor\n")) << listed.toStdString();
+    EXPECT_FALSE(m.exists("C:\\Users\\User\\AppData\\Roaming\\Editor"));
+    EXPECT_FALSE(u.lists("Editor"));
+    EXPECT_EQ(u.rowOf("Editor"), -1);
+    const QList<QJsonObject> history = m.historyRecords();
+    ASSERT_EQ(history.size(), 2);
+    EXPECT_EQ(history[0]["op"].toString(), QString::fromUtf8("删除残留"));
+    EXPECT_EQ(history[1]["op"].toString(), QString::fromUtf8("卸载"));
+    EXPECT_TRUE(history[1]["success"].toBool());
+
+    const QStringList journal = m.restoreJournal();
+    ASSERT_EQ(journal.size(), 3) << journal.join("\n").toStdString();
+    const QStringList begin = journal[0].split('\t'), end = journal[2].split('\t');
+    EXPECT_EQ(begin[0], "begin");
+    EXPECT_EQ(journal[1], "run") << "the point is opened before the uninstaller runs and closed after";
+    EXPECT_EQ(end[0], "end");
+    EXPECT_EQ(end[1], begin[1]) << "closed with the sequence number it was opened with";
+    EXPECT_EQ(begin.last(), QString::fromUtf8("Talvoran: 卸载 Editor"));
+    EXPECT_EQ(end.last(), begin.last());
 }

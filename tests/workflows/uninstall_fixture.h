@@ -42,11 +42,11 @@ public:
 
     // A Windows Installer product under HKEY_LOCAL_MACHINE, removed by the
     // machine's msiexec.exe, which ends with the code written in msi-exit
-    // (0 when missing) and deletes the entry when that code means success.
+    // (or in msi-exit-<product code>; 0 when missing) and deletes the entry when that code means success.
     UninstallMachine& msiProduct(const std::string& guid, const std::string& name) {
         program("C:\\Windows\\System32\\msiexec.exe",
                 "echo \"$@\" >> \"$TALVORAN_MACHINE/msiexec-args\"\n"
-                "code=$(cat \"$TALVORAN_MACHINE/msi-exit\" 2>/dev/null || echo 0)\n"
+                "code=$(cat \"$TALVORAN_MACHINE/msi-exit-$2\" 2>/dev/null || cat \"$TALVORAN_MACHINE/msi-exit\" 2>/dev/null || echo 0)\n"
                 "case $code in 0|3010) \"$TALVORAN_MACHINE/drives/C/Windows/System32/reg.exe\" delete "
                 "'HKLM\\" + kUninstallKey + "'\"$2\" /f >/dev/null;; esac\n"
                 "echo \"$code\" > \"$TALVORAN_EXIT_CODE\"\nexit 0\n");
@@ -56,7 +56,13 @@ public:
         return *this;
     }
 
-    void setMsiExitCode(int code) { writeFile(machinePath("msi-exit"), QByteArray::number(code)); }
+    void setMsiExitCode(int code, const QString& guid = {}) {
+        writeFile(machinePath(guid.isEmpty() ? "msi-exit" : "msi-exit-" + guid), QByteArray::number(code));
+    }
+    // The lines of the hosted System Restore's journal.
+    QStringList restoreJournal() const {
+        return QString::fromUtf8(readFile(machinePath("restore-points.log"))).split('\n', Qt::SkipEmptyParts);
+    }
     QString machinePath(const QString& name) const { return QString::fromStdString(root().string()) + "/" + name; }
     bool exists(const std::string& windowsPath) const { return std::filesystem::exists(host(windowsPath)); }
 
