@@ -66,9 +66,10 @@ public:
     QString machinePath(const QString& name) const { return QString::fromStdString(root().string()) + "/" + name; }
     bool exists(const std::string& windowsPath) const { return std::filesystem::exists(host(windowsPath)); }
 
+    // Text as a string value of the registry editor's format writes it.
     static std::string escaped(const std::string& s) {
         std::string out;
-        for (char c : s) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        for (char c : s) out += c == '\\' || c == '"' ? std::string(1, '\\') + c : std::string(1, c);
         return out;
     }
 };
