@@ -138,6 +138,8 @@ TEST(SingleUninstall, SuccessWithoutLeftoversNotesItAndRebuildsTheList) {
     EXPECT_EQ(u.rowOf("Editor"), -1);
     EXPECT_EQ(u.w.statusBar()->currentMessage(), QString::fromUtf8("「Editor」卸载完成，未发现磁盘残留。"));
     EXPECT_FALSE(WindowTestAccess::busy(u.w));
+    const QString log = QString::fromUtf8(readFile(m.appPath("startup.log")));
+    EXPECT_FALSE(log.contains("aborting")) << "the rebuild is a whole scan\n" << log.toStdString();
 }
 
 TEST(SingleUninstall, RefusedElevationIsACancelThatChangesNothing) {
