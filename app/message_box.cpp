@@ -63,3 +63,12 @@ MessageBox::Button MessageBox::question(QWidget* parent, const QString& title, c
                                         Button defaultButton) {
     return show(QMessageBox::Question, parent, {QMessageBox::Question, title, text, {}, {}}, buttons, defaultButton);
 }
+
+void MessageBox::about(QWidget* parent, const QString& title, const QString& text) {
+    if (!nextAnswers().isEmpty()) {
+        nextAnswers().dequeue();
+        answeredBoxes().append({QMessageBox::NoIcon, title, text, {}, {}});
+        return;
+    }
+    QMessageBox::about(parent, title, text);
+}

@@ -22,6 +22,9 @@ public:
                            Buttons buttons = QMessageBox::Yes | QMessageBox::No,
                            Button defaultButton = QMessageBox::NoButton);
 
+    // QMessageBox::about: the program's About box with the application icon and one Ok button.
+    static void about(QWidget* parent, const QString& title, const QString& text);
+
     // A box with an informative text below its text and, when detailedText
     // is not empty, a detailed text behind its Show Details button.
     static Button ask(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,

@@ -51,11 +51,13 @@ bool endsInsideLine(const QString& path) {
 }  // namespace
 
 QString UninstallerWindow::historyLogPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/op_history.log";
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return folder.isEmpty() ? QString() : folder + "/op_history.log";
 }
 
 void UninstallerWindow::appendHistory(const QString& op, const QString& name, bool success, const QString& detail) {
     const QString path = historyLogPath();
+    if (path.isEmpty()) return;
     QDir().mkpath(QFileInfo(path).absolutePath());
     cutHistory(path);
 
