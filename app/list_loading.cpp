@@ -68,6 +68,9 @@ void UninstallerWindow::built_list(bool allowCache) {
     // The map is never cancelled: every record gets its details, also after Cancel.
     if (!watcher.isFinished()) loop.exec();
     watcher.waitForFinished();
+    // Every record has its details now, even when the map ended before its
+    // progress reports were delivered: closing the dialog is no cancel.
+    progress = itemCount;
 
     zeroSharedFolderSizes(softwareList);
     for (const SoftwareInfo& s : softwareList) totalSize += s.size;

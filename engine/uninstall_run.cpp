@@ -2,10 +2,14 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 
 #include "engine/ascii_case.h"
+#include "engine/descendant_tracker.h"
 #include "engine/text_conversion.h"
 #include "engine/uninstall_command.h"
+#include "platform/processes.h"
 #include "platform/shell.h"
 #include "platform/types.h"
 
@@ -26,7 +30,34 @@ int resultOfMsiexec(std::uint32_t exitCode) {
     }
 }
 
+bool creationTimeOf(std::uint32_t processId, std::uint64_t* created) {
+    return platform::processCreationTime(processId, created) == platform::kErrorSuccess;
+}
+
+// One slice of waiting in which every Qt event is processed as it comes.
+void pumpFor(int ms) {
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(static_cast<unsigned long>(ms));
+        return;
+    }
+    QEventLoop slice;
+    QTimer::singleShot(ms, &slice, &QEventLoop::quit);
+    slice.exec();
+}
+
 }  // namespace
+
+void waitForDescendantsPumping(std::uint32_t rootId, std::uint64_t rootCreated) {
+    if (rootId == 0) return;
+    DescendantTracker tracker(rootId, rootCreated);
+    std::vector<platform::ProcessEntry> snapshot;
+    while (true) {
+        if (!platform::processSnapshot(&snapshot)) return;
+        tracker.update(snapshot, creationTimeOf);
+        if (!tracker.descendantsRunning()) return;
+        pumpFor(static_cast<int>(kSliceMs));
+    }
+}
 
 bool waitProcessPumping(platform::ProcessHandle process, int timeLimitMs) {
     int elapsed = 0;
@@ -60,7 +91,14 @@ int runUninstallCommand(const SoftwareInfo& sw) {
     // The shell handed the command to a program that was already running.
     if (!process) return UninstallSuccess;
 
+    // Known while the process is there to ask: which process it is, and since when.
+    const std::uint32_t processId = platform::processIdOf(process);
+    std::uint64_t created = 0;
+    if (processId && !creationTimeOf(processId, &created)) created = 0;
     const bool ended = waitProcessPumping(process, -1);
+    // Many uninstallers hand over to a copy of themselves and exit at once:
+    // the uninstall is done when everything it started has ended too.
+    if (ended) waitForDescendantsPumping(processId, created);
     std::uint32_t exitCode = 0;
     if (!platform::getExitCodeProcess(process, &exitCode)) exitCode = 0;
     platform::closeProcessHandle(process);

@@ -30,6 +30,10 @@ void dispatchPendingMessages();
 // kStillActive while the process runs.
 bool getExitCodeProcess(ProcessHandle process, std::uint32_t* exitCode);
 
+// GetProcessId(process): the process's id, also after it ended; 0 for a
+// handle that is not valid.
+std::uint32_t processIdOf(ProcessHandle process);
+
 // CloseHandle(process).
 bool closeProcessHandle(ProcessHandle process);
 

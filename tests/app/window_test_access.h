@@ -39,4 +39,5 @@ struct WindowTestAccess {
     static void setShowSystemComponents(UninstallerWindow& w, bool on) { w.showSystemComponents = on; }
     static void setBusy(UninstallerWindow& w, bool on) { w.busy = on; }
     static bool busy(const UninstallerWindow& w) { return w.busy; }
+    static void setIconThread(UninstallerWindow& w, QThread* thread) { w.iconThread = thread; }
 };
