@@ -63,6 +63,9 @@ public:
     // True while the list is being replaced and its rows rebuilt: the records'
     // pointers held by rows are dead then, so no command may touch them.
     bool listLocked() const { return listLockDepth > 0; }
+    // True while a command keeps pointers to records across event processing
+    // (an uninstall run, its dialogs): the list is not replaced until it ends.
+    bool listHeld() const { return listHoldDepth > 0; }
 
     void buildUi();
 
@@ -120,6 +123,7 @@ private slots:
 
 private:
     friend class ListLock;
+    friend class ListHold;
     friend struct WindowTestAccess;
 
     // List and table (list_loading.cpp, table_fill.cpp, list_filter.cpp).
@@ -235,6 +239,12 @@ private:
     std::vector<SoftwareInfo> softwareList;
     std::map<int, std::vector<SoftwareInfo*>> groups;
     int listLockDepth = 0;
+    int listHoldDepth = 0;
+    // A rebuild was asked for while the list was held; made when the last hold ends.
+    bool listRebuildDue = false;
+    // The uninstall flows' "no leftovers" note, shown again after their rebuild
+    // (the rebuilt table's summary takes the status bar over).
+    QString leftoverNote;
     // Counts replacements of softwareList; results and callbacks made for an
     // earlier list compare it and drop themselves.
     quint64 listGeneration = 0;
@@ -254,6 +264,29 @@ public:
 
 private:
     UninstallerWindow* window_;
+};
+
+// Keeps the records of the window's list in place for a command that holds
+// pointers to them while events are processed (Refresh, F5, another
+// command's dialog may ask to rebuild the list meanwhile). Such a rebuild is
+// put off, not lost: when the last hold ends, the list is rebuilt once.
+class ListHold {
+public:
+    explicit ListHold(UninstallerWindow* window);
+    ~ListHold() { release(); }
+    ListHold(const ListHold&) = delete;
+    ListHold& operator=(const ListHold&) = delete;
+
+    // The command's own rebuild, made when the last hold ends.
+    void rebuildOnRelease();
+    // Ends the hold now; when it was the last one and a rebuild is due, the
+    // list is rebuilt before this returns. The command's record pointers
+    // are dead afterwards.
+    void release();
+
+private:
+    UninstallerWindow* window_;
+    bool held_ = true;
 };
 
 Q_DECLARE_METATYPE(SoftwareInfo*)

@@ -1,8 +1,10 @@
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 
+#include "platform/hosted/case_fold.h"
 #include "platform/hosted/utf.h"
 
 namespace platform {
@@ -27,6 +29,17 @@ int wideCharToMultiByte(const wchar_t* src, char* dst, int dstBytes) {
     if (!dst || dstBytes < needed) return 0;
     std::memcpy(dst, utf8->c_str(), static_cast<size_t>(needed));
     return needed;
+}
+
+int compareStringOrdinal(const std::wstring& a, const std::wstring& b, bool ignoreCase) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const wchar_t x = ignoreCase ? hosted::foldCase(a[i]) : a[i];
+        const wchar_t y = ignoreCase ? hosted::foldCase(b[i]) : b[i];
+        if (x != y) return x < y ? kCstrLessThan : kCstrGreaterThan;
+    }
+    if (a.size() == b.size()) return kCstrEqual;
+    return a.size() < b.size() ? kCstrLessThan : kCstrGreaterThan;
 }
 
 }  // namespace platform

@@ -43,5 +43,6 @@ struct WindowTestAccess {
         w.loadSoftwareList();
     }
     static void setBusy(UninstallerWindow& w, bool on) { w.busy = on; }
+    static bool busy(const UninstallerWindow& w) { return w.busy; }
     static void setIconThread(UninstallerWindow& w, QThread* thread) { w.iconThread = thread; }
 };
