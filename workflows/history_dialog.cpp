@@ -15,6 +15,7 @@
 #include "app/message_box.h"
 #include "app/uninstaller_window.h"
 #include "workflows/export_cells.h"
+#include "workflows/flow_dialog.h"
 #include "workflows/text_file.h"
 
 namespace {
@@ -122,5 +123,5 @@ void UninstallerWindow::showHistoryDialog() {
     layout->addLayout(buttons);
     connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
     connect(exportButton, &QPushButton::clicked, &dialog, [&dialog, rows] { exportHistory(&dialog, rows); });
-    dialog.exec();
+    runModal(dialog);
 }

@@ -13,6 +13,7 @@
 
 #include "app/language_table.h"
 #include "app/uninstaller_window.h"
+#include "workflows/flow_dialog.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ QString readChangelog() {
     result = result.trimmed();
     result.remove(u'*');
     result.remove(u'`');
-    return result.isEmpty() ? builtInNotes() : result;
+    // A section of nothing but blank lines and marks has no notes to show.
+    return result.trimmed().isEmpty() ? builtInNotes() : result;
 }
 
 void popupLog(const QString& message) {
@@ -123,7 +125,7 @@ void UninstallerWindow::showChangelogPopup() {
     });
     popupLog("read lastShown=" + stored + " expected=" + versionLabel() + " match=no");
 
-    const int rc = dialog.exec();
+    const int rc = runModal(dialog);
     updateBannerHost = nullptr;
     updateBannerLayout = nullptr;
     if (rc == QDialog::Accepted && acknowledge->isChecked()) {

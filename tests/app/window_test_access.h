@@ -44,5 +44,6 @@ struct WindowTestAccess {
     }
     static void setBusy(UninstallerWindow& w, bool on) { w.busy = on; }
     static bool busy(const UninstallerWindow& w) { return w.busy; }
+    static void showChangelogPopup(UninstallerWindow& w) { w.showChangelogPopup(); }
     static void setIconThread(UninstallerWindow& w, QThread* thread) { w.iconThread = thread; }
 };
