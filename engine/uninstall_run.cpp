@@ -2,10 +2,14 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
+
+#include <set>
 
 #include "engine/ascii_case.h"
 #include "engine/text_conversion.h"
 #include "engine/uninstall_command.h"
+#include "platform/processes.h"
 #include "platform/shell.h"
 #include "platform/types.h"
 
@@ -26,7 +30,38 @@ int resultOfMsiexec(std::uint32_t exitCode) {
     }
 }
 
+// Waits, processing events, until the processes the uninstaller left running
+// have ended.
+void waitForHandOver(std::uint32_t processId) {
+    if (processId == 0) return;
+    while (!runningDescendants(processId).empty()) {
+        QEventLoop slice;
+        QTimer::singleShot(kSliceMs, &slice, &QEventLoop::quit);
+        slice.exec();
+    }
+}
+
 }  // namespace
+
+std::vector<std::uint32_t> runningDescendants(std::uint32_t processId) {
+    std::vector<platform::ProcessEntry> processes;
+    if (!platform::processSnapshot(&processes)) return {};
+    const std::uint32_t self = platform::currentProcessId();
+    std::set<std::uint32_t> tree{processId};
+    std::vector<std::uint32_t> found;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& p : processes) {
+            if (p.processId == processId || p.processId == self || tree.count(p.processId) ||
+                !tree.count(p.parentProcessId))
+                continue;
+            tree.insert(p.processId);
+            found.push_back(p.processId);
+            grew = true;
+        }
+    }
+    return found;
+}
 
 bool waitProcessPumping(platform::ProcessHandle process, int timeLimitMs) {
     int elapsed = 0;
@@ -63,6 +98,9 @@ int runUninstallCommand(const SoftwareInfo& sw) {
     const bool ended = waitProcessPumping(process, -1);
     std::uint32_t exitCode = 0;
     if (!platform::getExitCodeProcess(process, &exitCode)) exitCode = 0;
+    // The handle stays open while the hand-over is waited for, so that the
+    // ended uninstaller's id is not given to another process meanwhile.
+    if (ended) waitForHandOver(platform::processIdOf(process));
     platform::closeProcessHandle(process);
 
     if (asciiLower(uninstallCommandFor(sw)).find("msiexec") != std::string::npos) return resultOfMsiexec(exitCode);

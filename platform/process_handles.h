@@ -30,6 +30,10 @@ void dispatchPendingMessages();
 // kStillActive while the process runs.
 bool getExitCodeProcess(ProcessHandle process, std::uint32_t* exitCode);
 
+// GetProcessId(process): the process's id, 0 for a bad handle. The id stays
+// known after the process ended, as long as the handle is open.
+std::uint32_t processIdOf(ProcessHandle process);
+
 // CloseHandle(process).
 bool closeProcessHandle(ProcessHandle process);
 

@@ -16,6 +16,8 @@ bool getExitCodeProcess(ProcessHandle process, std::uint32_t* exitCode) {
     return exitCode && hosted::childExitCode(process, exitCode);
 }
 
+std::uint32_t processIdOf(ProcessHandle process) { return hosted::childProcessId(process); }
+
 bool closeProcessHandle(ProcessHandle process) { return hosted::closeChild(process); }
 
 }  // namespace platform

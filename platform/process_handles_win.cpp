@@ -29,6 +29,8 @@ bool getExitCodeProcess(ProcessHandle process, std::uint32_t* exitCode) {
     return true;
 }
 
+std::uint32_t processIdOf(ProcessHandle process) { return GetProcessId(toHandle(process)); }
+
 bool closeProcessHandle(ProcessHandle process) { return CloseHandle(toHandle(process)) != 0; }
 
 }  // namespace platform

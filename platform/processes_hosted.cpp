@@ -54,16 +54,35 @@ std::string imageName(const fs::path& proc, const std::string& drivesPrefix) {
     return comm;
 }
 
-std::uint32_t parentOf(const fs::path& proc) {
-    // /proc/<pid>/stat: "pid (comm) state ppid ..."; comm may hold spaces and parentheses.
+// The parent and process group ids from /proc/<pid>/stat.
+struct Lineage {
+    unsigned long parent = 0;
+    unsigned long group = 0;
+};
+
+Lineage lineageOf(const fs::path& proc) {
+    // "pid (comm) state ppid pgrp ..."; comm may hold spaces and parentheses.
     std::string stat = readFile(proc / "stat");
     size_t close = stat.rfind(')');
-    if (close == std::string::npos) return 0;
+    if (close == std::string::npos) return {};
     std::istringstream rest(stat.substr(close + 1));
     std::string state;
-    unsigned long parent = 0;
-    rest >> state >> parent;
-    return static_cast<std::uint32_t>(parent);
+    Lineage lineage;
+    rest >> state >> lineage.parent >> lineage.group;
+    return lineage;
+}
+
+// Windows keeps the id of a process's parent after that parent ended; Linux
+// hands the orphan to init or a subreaper at once. A program the hosted shell
+// started leads its own process group, which its children join: a member of
+// a group whose host parent lies outside that group was orphaned, and names
+// the group's leader.
+std::uint32_t parentOf(unsigned long pid, const fs::path& proc) {
+    const Lineage own = lineageOf(proc);
+    if (own.group != 0 && own.group != pid && own.parent != own.group &&
+        lineageOf(fs::path("/proc") / std::to_string(own.parent)).group != own.group)
+        return static_cast<std::uint32_t>(own.group);
+    return static_cast<std::uint32_t>(own.parent);
 }
 
 }  // namespace
@@ -81,7 +100,7 @@ bool processSnapshot(std::vector<ProcessEntry>* processes) {
         if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
         std::string name = imageName(it->path(), drivesPrefix);
         if (name.empty()) continue;  // ended while we looked
-        processes->push_back({static_cast<std::uint32_t>(std::stoul(pid)), parentOf(it->path()),
+        processes->push_back({static_cast<std::uint32_t>(std::stoul(pid)), parentOf(std::stoul(pid), it->path()),
                               hosted::widen(name)});
     }
     return true;

@@ -102,8 +102,16 @@ std::int64_t startChild(const fs::path& program, const std::vector<std::string>&
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    // Each started program leads a process group of its own, which its
+    // children join: the group stands for the parent id Windows keeps for a
+    // process whose parent has ended (see processSnapshot).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = -1;
-    int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    int rc = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         *error = rc == ENOENT ? 2 : rc == ENOEXEC ? 193 : 5;  // not found, bad executable format, denied
@@ -178,6 +186,12 @@ bool closeChild(std::int64_t handle) {
     if (it->second.pidfd >= 0) ::close(it->second.pidfd);
     g_children.erase(it);
     return true;
+}
+
+std::uint32_t childProcessId(std::int64_t handle) {
+    std::lock_guard lock(g_mutex);
+    auto it = g_children.find(handle);
+    return it == g_children.end() ? 0 : static_cast<std::uint32_t>(it->second.pid);
 }
 
 }  // namespace platform::hosted

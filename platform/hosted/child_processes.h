@@ -25,5 +25,7 @@ std::uint32_t waitChild(std::int64_t handle, std::uint32_t timeoutMs);
 bool childExitCode(std::int64_t handle, std::uint32_t* code);
 
 bool closeChild(std::int64_t handle);
+// The host process id behind a handle; 0 for a bad handle.
+std::uint32_t childProcessId(std::int64_t handle);
 
 }  // namespace platform::hosted

@@ -79,6 +79,16 @@ TEST(RunUninstall, FailuresAndRefusals) {
     EXPECT_FALSE(std::filesystem::exists(m.host("C:\\ran.txt"))) << "a refused elevation starts nothing";
 }
 
+// An NSIS uninstaller starts a copy of itself from the temporary folder and
+// exits at once; the copy does the removal.
+TEST(RunUninstall, WaitsForTheCopyAnUninstallerHandsOverTo) {
+    FixtureMachine m;
+    m.program("C:\\Users\\User\\AppData\\Local\\App\\uninst.exe",
+              "( sleep 0.2; ( sleep 0.5; touch \"$TALVORAN_MACHINE/drives/C/done.txt\" ) & ) >/dev/null 2>&1 &\nexit 0");
+    EXPECT_EQ(runUninstallCommand(entry("C:\\Users\\User\\AppData\\Local\\App\\uninst.exe")), UninstallSuccess);
+    EXPECT_TRUE(std::filesystem::exists(m.host("C:\\done.txt"))) << "returns only once the hand-over ended";
+}
+
 TEST(RunUninstall, WindowKeepsProcessingEventsWhileTheUninstallerRuns) {
     FixtureMachine m;
     m.program("C:\\Users\\User\\AppData\\Local\\App\\uninst.exe",

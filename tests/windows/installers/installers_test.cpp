@@ -1,0 +1,58 @@
+// Uninstalling what real installer tools made: a Windows Installer package
+// through its quiet msiexec command, and an NSIS installer whose uninstaller
+// hands the work over to a copy of itself and exits at once.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/engine.h"
+#include "tests/windows/windows_machine.h"
+
+namespace {
+
+std::optional<SoftwareInfo> installed(const std::string& name) {
+    for (auto& info : scanInstalledSoftware())
+        if (info.displayName == name) {
+            loadDetails(info, {});
+            return info;
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TEST(RealInstallers, WindowsInstallerPackageGoesThroughQuietMsiexec) {
+    const auto package = installed("Talvoran Demo Installer Package");
+    ASSERT_TRUE(package) << "the runner installs demo.msi first";
+    EXPECT_TRUE(package->isWindowsInstaller);
+    const std::string command = uninstallCommandFor(*package);
+    EXPECT_NE(command.find("/x"), std::string::npos) << command;
+    EXPECT_NE(command.find("{"), std::string::npos) << command;
+
+    const std::wstring file = winmachine::shellFolder(CSIDL_PROGRAM_FILES) + L"\\Talvoran Demo MSI\\readme.txt";
+    ASSERT_TRUE(winmachine::exists(file));
+    EXPECT_EQ(runUninstallCommand(*package), UninstallSuccess);
+    EXPECT_FALSE(installed("Talvoran Demo Installer Package")) << "gone from the rebuilt list";
+    EXPECT_FALSE(winmachine::exists(file));
+}
+
+TEST(RealInstallers, NsisUninstallIsWaitedForThroughItsHandOverAndLeavesItsSettings) {
+    const auto program = installed("Talvoran Demo NSIS");
+    ASSERT_TRUE(program) << "the runner installs demo-setup.exe first";
+    const std::wstring folder = winmachine::shellFolder(CSIDL_PROGRAM_FILES) + L"\\Talvoran Demo NSIS";
+    ASSERT_TRUE(winmachine::exists(folder + L"\\Uninstall.exe"));
+
+    EXPECT_EQ(runUninstallCommand(*program), UninstallSuccess);
+    // The copy in the temporary folder did the removal before the call returned.
+    EXPECT_FALSE(installed("Talvoran Demo NSIS")) << "gone from the rebuilt list";
+    EXPECT_FALSE(winmachine::exists(folder));
+
+    const std::string settings = wideToUtf8(winmachine::shellFolder(CSIDL_APPDATA) + L"\\Talvoran Demo NSIS");
+    const std::vector<std::string> leftovers = residualCandidates(*program, true);
+    EXPECT_NE(std::find(leftovers.begin(), leftovers.end(), settings), leftovers.end()) << settings;
+    EXPECT_TRUE(deletePathsToRecycleBin(leftovers));
+    EXPECT_FALSE(winmachine::exists(utf8ToWide(settings)));
+}
