@@ -13,6 +13,7 @@ void UninstallerWindow::built_list(bool allowCache) {
     // The records are replaced and then written by the pool threads while the
     // local event loop turns: nothing else may touch them meanwhile.
     ListLock lock(this);
+    retireListForIconLoaders();
 
     if (allowCache && loadCache()) {
         zeroSharedFolderSizes(softwareList);

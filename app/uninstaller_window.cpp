@@ -19,7 +19,10 @@ UninstallerWindow::UninstallerWindow(QWidget* parent) : QMainWindow(parent) {
     connect(networkManager, &QNetworkAccessManager::finished, this, &UninstallerWindow::onVersionReplyFinished);
 }
 
-UninstallerWindow::~UninstallerWindow() = default;
+UninstallerWindow::~UninstallerWindow() {
+    // A running thread must not be destroyed with the window.
+    stopIconLoaders();
+}
 
 void UninstallerWindow::initAndShow() {
     setWindowIcon(QApplication::windowIcon());

@@ -142,6 +142,10 @@ private:
     bool loadDesktopWallpaper();
     QString customBackgroundPath() const;
     QPixmap blurPixmap(const QPixmap& source) const;
+    // Background icon loader (appearance/icon_loader.cpp). Every replacement
+    // of softwareList goes through retireListForIconLoaders first.
+    void retireListForIconLoaders();
+    void stopIconLoaders();
     // Size ranking (appearance/size_ranking.cpp).
     void jumpToSoftwareRow(SoftwareInfo* software);
     // Uninstall flows (workflows/single_uninstall.cpp, workflows/batch_uninstall.cpp).
@@ -220,6 +224,12 @@ private:
     std::vector<SoftwareInfo> softwareList;
     std::map<int, std::vector<SoftwareInfo*>> groups;
     int listLockDepth = 0;
+    // Counts replacements of softwareList; results and callbacks made for an
+    // earlier list compare it and drop themselves.
+    quint64 listGeneration = 0;
+    int runningIconLoaders = 0;
+    // Earlier lists whose records a running icon loader may still read.
+    std::vector<std::vector<SoftwareInfo>> retiredLists;
 };
 
 // Keeps the window's commands away from the list while it is replaced: the
