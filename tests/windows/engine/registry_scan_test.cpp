@@ -14,10 +14,10 @@ using winmachine::UninstallEntries;
 namespace {
 
 const SoftwareInfo* findByKey(const std::vector<SoftwareInfo>& list, const std::wstring& subkey) {
-    const std::string wanted = "\\" + wideToUtf8(subkey);
+    const std::string wanted = wideToUtf8(subkey);
     auto it = std::find_if(list.begin(), list.end(), [&](const SoftwareInfo& s) {
-        return s.regPath.size() >= wanted.size() &&
-               s.regPath.compare(s.regPath.size() - wanted.size(), wanted.size(), wanted) == 0;
+        const size_t slash = s.regPath.rfind('\\');
+        return slash != std::string::npos && s.regPath.compare(slash + 1, std::string::npos, wanted) == 0;
     });
     return it == list.end() ? nullptr : &*it;
 }
@@ -56,7 +56,8 @@ TEST(WindowsRegistryScan, EntriesOfAllThreeRootsWithTheirTextsIntact) {
     EXPECT_EQ(fromUser->displayName, wideToUtf8(chineseName));
     EXPECT_EQ(fromUser->displayName, "\xE6\xB5\x8B\xE8\xAF\x95\xE7\xA8\x8B\xE5\xBA\x8F \xC3\x9C" "ber \xF0\x9D\x84\x9E");
     EXPECT_EQ(fromUser->hive, platform::kHkeyCurrentUser);
-    EXPECT_EQ(fromUser->orgPath, "HKEY_CURRENT_USER\\" + wideToUtf8(user));
+    EXPECT_EQ(fromUser->orgPath, "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" +
+                                     wideToUtf8(UninstallEntries::subkeyName(L"User")));
 
     const SoftwareInfo* fromMachine = findByKey(list, UninstallEntries::subkeyName(L"Machine"));
     ASSERT_NE(fromMachine, nullptr);

@@ -1,6 +1,7 @@
 ; A small NSIS installer, as real programs ship them (64-bit: Wine in CI has
 ; no 32-bit side). Its uninstaller hands over to a copy of itself in the
-; temporary folder; it leaves the program's settings folder behind.
+; temporary folder; it leaves the settings folder (named after the publisher)
+; behind.
 Unicode true
 Target amd64-unicode
 Name "Talvoran Demo NSIS"
@@ -16,8 +17,8 @@ Section
   SetOutPath "$INSTDIR"
   File "readme.txt"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
-  CreateDirectory "$APPDATA\Talvoran Demo NSIS"
-  FileOpen $0 "$APPDATA\Talvoran Demo NSIS\settings.ini" w
+  CreateDirectory "$APPDATA\Talvoran Demo"
+  FileOpen $0 "$APPDATA\Talvoran Demo\settings.ini" w
   FileWrite $0 "[demo]$\r$\n"
   FileClose $0
   CreateDirectory "$SMPROGRAMS\Talvoran Demo NSIS"

@@ -50,9 +50,13 @@ TEST(RealInstallers, NsisUninstallIsWaitedForThroughItsHandOverAndLeavesItsSetti
     EXPECT_FALSE(installed("Talvoran Demo NSIS")) << "gone from the rebuilt list";
     EXPECT_FALSE(winmachine::exists(folder));
 
-    const std::string settings = wideToUtf8(winmachine::shellFolder(CSIDL_APPDATA) + L"\\Talvoran Demo NSIS");
+    // Its settings stay in a folder named after its publisher (the list's
+    // name carries the version, "Talvoran Demo NSIS (1.0.0)").
+    const std::string settings = wideToUtf8(winmachine::shellFolder(CSIDL_APPDATA) + L"\\Talvoran Demo");
     const std::vector<std::string> leftovers = residualCandidates(*program, true);
-    EXPECT_NE(std::find(leftovers.begin(), leftovers.end(), settings), leftovers.end()) << settings;
+    std::string listed;
+    for (const auto& path : leftovers) listed += "\n  " + path;
+    EXPECT_NE(std::find(leftovers.begin(), leftovers.end(), settings), leftovers.end()) << settings << listed;
     EXPECT_TRUE(deletePathsToRecycleBin(leftovers));
     EXPECT_FALSE(winmachine::exists(utf8ToWide(settings)));
 }
