@@ -15,9 +15,6 @@
 
 namespace {
 
-// The date this file was compiled, as "Dec 4 2026".
-QString buildDate() { return QString(__DATE__).simplified(); }
-
 QString text(int id) { return langText(id).toString(); }
 
 void addWholeRow(QItemSelection& selection, QTableWidget* table, int row) {
@@ -30,7 +27,7 @@ void UninstallerWindow::buildUi() {
     if (uiBuilt) return;
     uiBuilt = true;
 
-    setWindowTitle(text(21) + " " + versionLabel() + " " + buildDate());
+    setWindowTitle(text(21) + " " + versionLabel() + " " + windowBuildDate());
     resize(1200, 600);
 
     auto* central = new QWidget(this);
@@ -113,8 +110,10 @@ void UninstallerWindow::buildUi() {
     blurAction = viewMenu->addAction(QString::fromUtf8("背景模糊"));
     blurAction->setCheckable(true);
     connect(blurAction, &QAction::triggered, this, &UninstallerWindow::setBgBlur);
+    // Checkable so that it can show whether the wallpaper is followed.
     followDesktopAction =
         viewMenu->addAction(QString::fromUtf8("使用系统桌面壁纸"), this, &UninstallerWindow::useDesktopWallpaper);
+    followDesktopAction->setCheckable(true);
     clearBackgroundAction =
         viewMenu->addAction(QString::fromUtf8("恢复默认背景"), this, &UninstallerWindow::clearCustomBackground);
     syncBackgroundMenu();
@@ -235,6 +234,8 @@ void UninstallerWindow::buildUi() {
 
     retranslateUI();
 }
+
+QString windowBuildDate() { return QString(__DATE__).simplified(); }
 
 void UninstallerWindow::refreshList() {
     if (listLocked()) return;

@@ -37,6 +37,8 @@ bool listContains(int value, const std::vector<int>& list);
 
 // The display version: "v0.1.0" and the edition.
 QString versionLabel();
+// The date the window was built, as "Dec 4 2026", shown in its title.
+QString windowBuildDate();
 
 class UninstallerWindow : public QMainWindow {
     Q_OBJECT

@@ -24,4 +24,10 @@ std::vector<TopLevelWindow> topLevelWindows();
 // nullopt when the process cannot be opened or queried.
 std::optional<std::wstring> processImagePath(std::uint32_t processId);
 
+// SystemParametersInfoW(SPI_GETDESKWALLPAPER, 260, buffer, 0): the desktop
+// wallpaper's file path, empty for a plain-colour desktop; false when the
+// call fails. The hosted machine keeps it where Windows does, as the value
+// Wallpaper of HKEY_CURRENT_USER\Control Panel\Desktop.
+bool desktopWallpaperPath(std::wstring* path);
+
 }  // namespace platform

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <map>
 
+#include <cwchar>
+
 #include "platform/hosted/ini.h"
+#include "platform/registry.h"
 #include "platform/hosted/machine.h"
 #include "platform/hosted/utf.h"
 
@@ -72,6 +75,20 @@ std::optional<std::wstring> processImagePath(std::uint32_t processId) {
     for (const auto& listed : listedWindows())
         if (listed.window.processId == processId && !listed.imagePath.empty()) return listed.imagePath;
     return std::nullopt;
+}
+
+bool desktopWallpaperPath(std::wstring* path) {
+    path->clear();
+    RegHandle key = 0;
+    if (regOpenKey(kHkeyCurrentUser, L"Control Panel\\Desktop", kKeyRead, &key) != 0) return true;
+    std::uint32_t type = 0;
+    wchar_t buffer[260] = {};
+    std::uint32_t bytes = sizeof(buffer) - sizeof(wchar_t);
+    const long status = regQueryValue(key, L"Wallpaper", &type, buffer, &bytes);
+    regCloseKey(key);
+    // Windows keeps at most 259 units; anything else there is no wallpaper.
+    if (status == 0 && (type == kRegSz || type == kRegExpandSz)) path->assign(buffer, std::wcslen(buffer));
+    return true;
 }
 
 }  // namespace platform

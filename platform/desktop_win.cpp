@@ -42,4 +42,12 @@ std::optional<std::wstring> processImagePath(std::uint32_t processId) {
     return std::wstring(path, units);
 }
 
+bool desktopWallpaperPath(std::wstring* path) {
+    wchar_t buffer[260] = {};
+    if (!SystemParametersInfoW(SPI_GETDESKWALLPAPER, 260, buffer, 0)) return false;
+    buffer[259] = L'\0';
+    *path = buffer;
+    return true;
+}
+
 }  // namespace platform

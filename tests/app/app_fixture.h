@@ -1,4 +1,5 @@
-// A hosted machine plus a settings store of its own, for tests of the window.
+// A hosted machine plus a settings store and a local data folder of its own,
+// for tests of the window.
 #pragma once
 
 #include <QDir>
@@ -14,6 +15,11 @@ public:
         QDir().mkpath(settingsDir);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir);
+        // The application's local data folder (history, background picture)
+        // lies under XDG_DATA_HOME: one of the test's own.
+        const QString dataDir = QString::fromStdString((root().parent_path() / "data").string());
+        QDir().mkpath(dataDir);
+        qputenv("XDG_DATA_HOME", dataDir.toLocal8Bit());
     }
 
     static void storeSetting(const QString& key, const QVariant& value) {

@@ -14,5 +14,21 @@ struct WindowTestAccess {
     static std::vector<SoftwareInfo>& list(UninstallerWindow& w) { return w.softwareList; }
     static QThread* iconThread(UninstallerWindow& w) { return w.iconThread; }
     static int runningIconLoaders(UninstallerWindow& w) { return w.runningIconLoaders; }
+    static void setBackground(UninstallerWindow& w, const QPixmap& picture) { w.background = picture; }
+    static const QPixmap& background(UninstallerWindow& w) { return w.background; }
+    // The View menu's entries by a short name: light, dark, blur, desktop, clear, dim0..2, mode0..2.
+    static QAction* action(UninstallerWindow& w, const QString& name) {
+        if (name == "light") return w.lightThemeAction;
+        if (name == "dark") return w.darkThemeAction;
+        if (name == "blur") return w.blurAction;
+        if (name == "desktop") return w.followDesktopAction;
+        if (name == "clear") return w.clearBackgroundAction;
+        if (name.startsWith("dim")) return w.dimActions[name.mid(3).toInt()];
+        if (name.startsWith("mode")) return w.modeActions[name.mid(4).toInt()];
+        return nullptr;
+    }
+    static QMenu* languageMenu(UninstallerWindow& w) { return w.languageMenu; }
+    static QComboBox* languageCombo(UninstallerWindow& w) { return w.languageCombo; }
+    static QAction* languageAction(UninstallerWindow& w, int i) { return w.languageActions.at(static_cast<size_t>(i)); }
     static void setShowSystemComponents(UninstallerWindow& w, bool on) { w.showSystemComponents = on; }
 };

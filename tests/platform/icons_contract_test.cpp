@@ -10,6 +10,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/icons.h"
+#include "platform/registry.h"
 #include "platform/types.h"
 #include "tests/platform/contract_support.h"
 #include "tests/support/icon_files.h"
@@ -165,4 +166,29 @@ TEST(EnvironmentContract, CommonAppDataFolderIsAnExistingFolder) {
     const std::uint32_t attributes = getFileAttributes(folder);
     ASSERT_NE(attributes, kInvalidFileAttributes);
     EXPECT_TRUE(attributes & kFileAttributeDirectory);
+}
+
+TEST(DesktopContract, WallpaperPathIsTheUsersSetting) {
+    std::wstring path;
+#ifdef _WIN32
+    if (!contract::runningOnWine()) {
+        // A real desktop: its wallpaper is left alone; the answer is a path or empty.
+        ASSERT_TRUE(desktopWallpaperPath(&path));
+        if (!path.empty()) {
+            EXPECT_EQ(path.substr(1, 2), L":\\");
+        }
+        return;
+    }
+#endif
+    // A scratch machine or Wine prefix: the setting is ours to write before
+    // the first query of this process.
+    RegHandle key = 0;
+    ASSERT_EQ(regCreateKey(kHkeyCurrentUser, L"Control Panel\\Desktop", kKeyWrite, &key), 0);
+    const std::wstring wallpaper = L"C:\\Users\\Public\\wall paper.png";
+    ASSERT_EQ(regSetValue(key, L"Wallpaper", kRegSz, wallpaper.c_str(),
+                          static_cast<std::uint32_t>((wallpaper.size() + 1) * sizeof(wchar_t))),
+              0);
+    regCloseKey(key);
+    ASSERT_TRUE(desktopWallpaperPath(&path));
+    EXPECT_EQ(path, wallpaper);
 }
