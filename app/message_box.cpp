@@ -45,3 +45,12 @@ MessageBox::Button MessageBox::question(QWidget* parent, const QString& title, c
                                         Button defaultButton) {
     return show(QMessageBox::Question, parent, title, text, buttons, defaultButton);
 }
+
+void MessageBox::about(QWidget* parent, const QString& title, const QString& text) {
+    if (nextAnswer) {
+        nextAnswer.reset();
+        answeredBoxes().append({QMessageBox::NoIcon, title, text});
+        return;
+    }
+    QMessageBox::about(parent, title, text);
+}

@@ -21,6 +21,9 @@ public:
                            Buttons buttons = QMessageBox::Yes | QMessageBox::No,
                            Button defaultButton = QMessageBox::NoButton);
 
+    // QMessageBox::about: the program's About box with the application icon and one Ok button.
+    static void about(QWidget* parent, const QString& title, const QString& text);
+
     // For tests: the next box is answered with this button instead of being shown.
     static void setNextAnswer(Button answer);
 

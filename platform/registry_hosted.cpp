@@ -1,9 +1,11 @@
 #include "platform/registry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <mutex>
 
+#include "platform/hosted/case_fold.h"
 #include "platform/hosted/hive_store.h"
 #include "platform/hosted/machine.h"
 #include "platform/hosted/utf.h"
@@ -57,7 +59,39 @@ bool resolve(RegHandle key, HiveId* hive, std::wstring* path, OpenKey* open = nu
     return true;
 }
 
-bool writeRefused(HiveId hive) { return hive == HiveId::LocalMachine && !hosted::processElevated(); }
+// [faults] registry-deny: keys whose permissions refuse every write to them
+// and below them, as Windows refuses a key whose access list denies writes.
+// withSubkeys: a change that reaches the whole tree below path (deleting it)
+// is refused as well when a denied key lies inside that tree.
+bool keyDeniesWrites(HiveId hive, const std::wstring& path, bool withSubkeys = false) {
+    const std::string list = hosted::machineConfig()->value("faults", "registry-deny");
+    if (list.empty()) return false;
+    const auto target = hosted::splitKeyPath(path);
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(';', start);
+        if (end == std::string::npos) end = list.size();
+        const std::wstring item = hosted::widen(list.substr(start, end - start));
+        start = end + 1;
+        const size_t slash = item.find(L'\\');
+        const std::wstring root = hosted::foldCase(item.substr(0, slash));
+        const bool sameHive = hive == HiveId::CurrentUser ? (root == hosted::foldCase(L"HKEY_CURRENT_USER") || root == L"HKCU")
+                                                          : (root == hosted::foldCase(L"HKEY_LOCAL_MACHINE") || root == L"HKLM");
+        if (item.empty() || !sameHive) continue;
+        const auto denied = hosted::splitKeyPath(slash == std::wstring::npos ? L"" : item.substr(slash + 1));
+        if (denied.size() > target.size() && !withSubkeys) continue;
+        bool related = true;
+        for (size_t i = 0; related && i < std::min(denied.size(), target.size()); ++i)
+            related = hosted::equalsNoCase(denied[i], target[i]);
+        if (related) return true;
+    }
+    return false;
+}
+
+// Writes under HKEY_LOCAL_MACHINE need elevation; denied keys refuse them all.
+bool writeRefused(HiveId hive, const std::wstring& path, bool withSubkeys = false) {
+    return (hive == HiveId::LocalMachine && !hosted::processElevated()) || keyDeniesWrites(hive, path, withSubkeys);
+}
 
 RegHandle addHandle(OpenKey key) {
     std::lock_guard lock(g_handlesMutex);
@@ -173,7 +207,7 @@ long regOpenKey(RegHandle root, const std::wstring& subKey, std::uint32_t access
     std::wstring path = joinPath(base, subKey);
     const RegNode* node = snapshot->find(path);
     if (!node) return kErrorFileNotFound;
-    if ((access & kWriteBits) && writeRefused(hive)) return kErrorAccessDenied;
+    if ((access & kWriteBits) && writeRefused(hive, path)) return kErrorAccessDenied;
     *key = addHandle(OpenKey{hive, std::move(path), access, std::move(snapshot), node});
     return kErrorSuccess;
 }
@@ -188,7 +222,7 @@ long regCreateKey(RegHandle root, const std::wstring& subKey, std::uint32_t acce
     auto snapshot = hosted::readHive(hive, &error);
     if (!snapshot) return error;
     if (snapshot->find(path)) return regOpenKey(root, subKey, access, key);
-    if (writeRefused(hive)) return kErrorAccessDenied;
+    if (writeRefused(hive, path)) return kErrorAccessDenied;
     std::shared_ptr<const Hive> updated;
     long result = hosted::modifyHive(
         hive,
@@ -250,7 +284,7 @@ long changeKey(RegHandle key, bool needsSetValueRight, const std::function<long(
     OpenKey open;
     if (!resolve(key, &hive, &path, &open)) return kErrorInvalidHandle;
     if (needsSetValueRight && !(open.access & kSetValueRight)) return kErrorAccessDenied;
-    if (writeRefused(hive)) return kErrorAccessDenied;
+    if (writeRefused(hive, path)) return kErrorAccessDenied;
     std::shared_ptr<const Hive> updated;
     long result = hosted::modifyHive(
         hive,
@@ -274,7 +308,7 @@ long deleteKey(RegHandle root, const std::wstring& subKey, bool tree) {
     auto snapshot = hosted::readHive(hive, &error);
     if (!snapshot) return error;
     if (!snapshot->find(path)) return kErrorFileNotFound;
-    if (writeRefused(hive)) return kErrorAccessDenied;
+    if (writeRefused(hive, path, tree)) return kErrorAccessDenied;
     return hosted::modifyHive(hive, [&](Hive& h) {
         auto parts = hosted::splitKeyPath(path);
         std::wstring leaf = parts.back();

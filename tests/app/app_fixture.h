@@ -3,8 +3,14 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
+#include <cstdlib>
 
 #include "tests/support/fixture_machine.h"
 
@@ -15,17 +21,29 @@ public:
         QDir().mkpath(settingsDir);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir);
-        // The application's local data folder (history, background picture)
-        // lies under XDG_DATA_HOME: one of the test's own.
-        const QString dataDir = QString::fromStdString((root().parent_path() / "data").string());
-        QDir().mkpath(dataDir);
-        qputenv("XDG_DATA_HOME", dataDir.toLocal8Bit());
+        // The application's local data folder (operation history, stored
+        // background) is the test's own; it does not exist until a write makes it.
+        ::setenv("XDG_DATA_HOME", (root().parent_path() / "data").c_str(), 1);
     }
 
     static void storeSetting(const QString& key, const QVariant& value) {
         QSettings("Uninstaller", "uninstaller").setValue(key, value);
     }
     static QVariant storedSetting(const QString& key) { return QSettings("Uninstaller", "uninstaller").value(key); }
+
+    // The operation history's path and its records, oldest first; a line that is
+    // no JSON object reads as an empty object.
+    static QString historyPath() {
+        return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/op_history.log";
+    }
+    static QList<QJsonObject> historyRecords() {
+        QFile file(historyPath());
+        QList<QJsonObject> records;
+        if (!file.open(QIODevice::ReadOnly)) return records;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (!line.trimmed().isEmpty()) records.append(QJsonDocument::fromJson(line).object());
+        return records;
+    }
 
     QString appPath(const QString& name) const {
         return QString::fromStdString(appFolder().string()) + "/" + name;

@@ -12,6 +12,12 @@ struct WindowTestAccess {
         w.loadSoftwareList();
     }
     static std::vector<SoftwareInfo>& list(UninstallerWindow& w) { return w.softwareList; }
+    static QString historyLogPath(UninstallerWindow& w) { return w.historyLogPath(); }
+    static void appendHistory(UninstallerWindow& w, const QString& op, const QString& name, bool success,
+                              const QString& detail) {
+        w.appendHistory(op, name, success, detail);
+    }
+    static QAction* autoStartAction(UninstallerWindow& w) { return w.autoStartAction; }
     static QThread* iconThread(UninstallerWindow& w) { return w.iconThread; }
     static int runningIconLoaders(UninstallerWindow& w) { return w.runningIconLoaders; }
     static void setBackground(UninstallerWindow& w, const QPixmap& picture) { w.background = picture; }

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "platform/hosted/utf.h"
 #include "tests/platform/contract_support.h"
@@ -55,6 +57,20 @@ void setReadOnly(const std::wstring& windowsPath, bool readOnly) {
     const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     fs::permissions(g_machine->host(utf8(windowsPath)), write,
                     readOnly ? fs::perm_options::remove : fs::perm_options::add);
+}
+
+RestorePointSeen systemRestoreAnswer(std::uint32_t eventType, std::int64_t, const std::wstring&) {
+    // restore-points.log: event, sequence number, status, type, description.
+    std::ifstream in(g_machine->root() / "restore-points.log");
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    RestorePointSeen seen;
+    std::istringstream fields(last);
+    std::string event;
+    if (!(fields >> event >> seen.sequenceNumber >> seen.status)) return seen;
+    seen.answered = event == (eventType == 100 ? "begin" : "end");
+    seen.returned = seen.status == 0;
+    return seen;
 }
 
 }  // namespace contract

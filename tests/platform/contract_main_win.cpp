@@ -3,6 +3,8 @@
 // their own registry key and to a scratch folder under the user's TEMP, both
 // named with the process id, so that test processes run side by side.
 #include <windows.h>
+#include <objbase.h>
+#include <srrestoreptapi.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -63,6 +65,34 @@ void setReadOnly(const std::wstring& windowsPath, bool readOnly) {
     if (attrs == INVALID_FILE_ATTRIBUTES) return;
     attrs = readOnly ? (attrs | FILE_ATTRIBUTE_READONLY) : (attrs & ~DWORD{FILE_ATTRIBUTE_READONLY});
     SetFileAttributesW(windowsPath.c_str(), attrs);
+}
+
+RestorePointSeen systemRestoreAnswer(std::uint32_t eventType, std::int64_t sequenceNumber,
+                                     const std::wstring& description) {
+    RestorePointSeen seen;
+    const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    wchar_t path[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+    const std::wstring library = std::wstring(path, length) + L"\\srclient.dll";
+    if (HMODULE module = LoadLibraryW(library.c_str())) {
+        using Entry = BOOL(WINAPI*)(PRESTOREPOINTINFOW, PSTATEMGRSTATUS);
+        if (auto entry = reinterpret_cast<Entry>(
+                reinterpret_cast<void (*)()>(GetProcAddress(module, "SRSetRestorePointW")))) {
+            RESTOREPOINTINFOW info{};
+            STATEMGRSTATUS status{};
+            info.dwEventType = eventType;
+            info.dwRestorePtType = APPLICATION_INSTALL;
+            info.llSequenceNumber = sequenceNumber;
+            lstrcpynW(info.szDescription, description.c_str(), MAX_DESC_W);
+            seen.answered = true;
+            seen.returned = entry(&info, &status) != FALSE;
+            seen.status = status.nStatus;
+            seen.sequenceNumber = status.llSequenceNumber;
+        }
+        FreeLibrary(module);
+    }
+    if (com) CoUninitialize();
+    return seen;
 }
 
 }  // namespace contract

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace contract {
@@ -33,6 +34,20 @@ std::wstring scratchFile(const std::string& name, const std::string& bytes);
 
 // Sets or clears a file's read-only attribute.
 void setReadOnly(const std::wstring& windowsPath, bool readOnly);
+
+// What System Restore answers to a restore-point request, found without the
+// platform layer, to hold the backend's answer against. Windows: the suite
+// calls SRSetRestorePointW itself with the SDK's own structures (a request of
+// its own, made right after the backend's). Hosted: the machine's journal
+// entry of the last request it was asked.
+struct RestorePointSeen {
+    bool answered = false;  // System Restore was reached
+    bool returned = false;
+    std::uint32_t status = 0;
+    std::int64_t sequenceNumber = 0;
+};
+RestorePointSeen systemRestoreAnswer(std::uint32_t eventType, std::int64_t sequenceNumber,
+                                     const std::wstring& description);
 
 }  // namespace contract
 

@@ -182,3 +182,22 @@ TEST(HostedRegistry, EmptySubkeyNeverDeletesAHive) {
     EXPECT_EQ(regDeleteKey(kHkeyCurrentUser, L""), kErrorInvalidParameter);
     EXPECT_EQ(getDword(L"Software\\Keep", L"V"), 1u);
 }
+
+// A key whose permissions deny writes refuses them (5) for itself and its
+// subkeys, still reads, and keeps a tree that holds it from being deleted.
+TEST(HostedRegistry, DeniedKeyRefusesWrites) {
+    FixtureMachine m;
+    ASSERT_EQ(setDword(L"Software\\Locked\\Inner", L"V", 1), kErrorSuccess);
+    ASSERT_EQ(setDword(L"Software\\LockedNot", L"V", 1), kErrorSuccess);
+    m.setting("faults", "registry-deny", "HKCU\\Software\\Elsewhere;HKEY_CURRENT_USER\\software\\LOCKED");
+    RegHandle h = 0;
+    EXPECT_EQ(regOpenKey(kHkeyCurrentUser, L"Software\\Locked", kKeyWrite, &h), kErrorAccessDenied);
+    EXPECT_EQ(setDword(L"Software\\Locked", L"V", 2), kErrorAccessDenied);
+    EXPECT_EQ(setDword(L"Software\\Locked\\Inner", L"V", 2), kErrorAccessDenied);
+    EXPECT_EQ(setDword(L"Software\\Locked\\New", L"V", 2), kErrorAccessDenied);
+    EXPECT_EQ(regDeleteTree(kHkeyCurrentUser, L"Software\\Locked"), kErrorAccessDenied);
+    EXPECT_EQ(regDeleteTree(kHkeyCurrentUser, L"Software"), kErrorAccessDenied);
+    EXPECT_EQ(getDword(L"Software\\Locked\\Inner", L"V"), 1u);
+    EXPECT_EQ(setDword(L"Software\\LockedNot", L"V", 2), kErrorSuccess);
+    EXPECT_EQ(getDword(L"Software\\LockedNot", L"V"), 2u);
+}

@@ -1,0 +1,84 @@
+// System Restore of the hosted machine: [system-restore] in machine.ini says
+// whether it is there and how it answers, and every call that reaches it is
+// journaled in restore-points.log (see platform/README.md).
+#include "platform/system_restore.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/hosted/machine.h"
+#include "platform/hosted/utf.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path journalPath() { return hosted::machineRoot() / "restore-points.log"; }
+
+// The highest sequence number the machine has handed out so far.
+std::int64_t lastSequenceNumber() {
+    std::ifstream in(journalPath(), std::ios::binary);
+    std::int64_t last = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string event;
+        std::int64_t number = 0;
+        if (fields >> event >> number && event == "begin" && number > last) last = number;
+    }
+    return last;
+}
+
+// One line per field set; the description last, with its line breaks, tabs and
+// backslashes escaped so that it stays on its line.
+std::string journalText(const std::wstring& description) {
+    std::string out;
+    for (char c : hosted::narrow(description)) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// The nStatus the machine answers: a decimal DWORD; anything else reads as 0.
+std::uint32_t configuredStatus(const std::string& text) {
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value > 0xFFFFFFFFull) return 0;
+    return static_cast<std::uint32_t>(value);
+}
+
+}  // namespace
+
+RestorePointAnswer setRestorePoint(std::uint32_t eventType, std::uint32_t restorePointType,
+                                   std::int64_t sequenceNumber, const std::wstring& description) {
+    RestorePointAnswer answer;
+    const auto config = hosted::machineConfig();
+    const std::string dll = config->value("system-restore", "dll", "present");
+    if (dll == "missing") return answer;
+    if (dll == "no-entry-point") {
+        answer.call = RestoreCall::EntryPointMissing;
+        return answer;
+    }
+    answer.call = RestoreCall::Made;
+    answer.status = configuredStatus(config->value("system-restore", "status", "0"));
+    answer.returned = config->flag("system-restore", "returns", answer.status == 0);
+    if (eventType == kBeginSystemChange && answer.status == 0) answer.sequenceNumber = lastSequenceNumber() + 1;
+    if (eventType == kEndSystemChange) answer.sequenceNumber = sequenceNumber;
+
+    std::ofstream journal(journalPath(), std::ios::binary | std::ios::app);
+    journal << (eventType == kBeginSystemChange ? "begin" : eventType == kEndSystemChange ? "end" : "event")
+            << '\t' << (eventType == kBeginSystemChange ? answer.sequenceNumber : sequenceNumber) << '\t'
+            << answer.status << '\t' << restorePointType << '\t'
+            << journalText(description.substr(0, kRestoreDescriptionUnits - 1)) << '\n';
+    return answer;
+}
+
+}  // namespace platform
