@@ -29,7 +29,6 @@ public:
     }
     void TearDown() override {
         RegDeleteTreeW(HKEY_CURRENT_USER, scratchKey().c_str());
-        RegDeleteKeyW(HKEY_CURRENT_USER, scratchKey().c_str());
         std::error_code ec;
         fs::remove_all(g_scratch, ec);
     }
@@ -120,7 +119,8 @@ bool keyExists(HKEY root, const std::wstring& key) {
 }
 
 UninstallEntries::~UninstallEntries() {
-    for (const auto& [root, key] : made_) RegDeleteTreeW(root, key.c_str()), RegDeleteKeyW(root, key.c_str());
+    // With a subkey name, the tree deletion takes the key itself too.
+    for (const auto& [root, key] : made_) RegDeleteTreeW(root, key.c_str());
 }
 
 std::wstring UninstallEntries::subkeyName(const std::wstring& name) {

@@ -18,6 +18,11 @@ QStringList names(const QTableWidget* table) {
     return texts;
 }
 
+QString startupLog() {
+    QFile log(applicationFolder() + "/startup.log");
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
 }  // namespace
 
 TEST(WindowsStartUp, TheListShowsTheMachinesEntries) {
@@ -39,13 +44,14 @@ TEST(WindowsStartUp, TheListShowsTheMachinesEntries) {
         rows = window.softwareTable()->rowCount();
     }
 
-    QFile log(applicationFolder() + "/startup.log");
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(log.readAll());
+    const QString text = startupLog();
     EXPECT_TRUE(text.contains(QString("[scan] finished, aborted=0 items=%1").arg(rows))) << text.toStdString();
+    EXPECT_TRUE(text.contains("[cache] saved")) << text.toStdString();
 
-    // A second start reads the list cache the first one wrote beside the program.
+    // A second start reads the list cache the first one wrote beside the
+    // program, without scanning again.
     UninstallerWindow again;
     again.initAndShow();
     EXPECT_TRUE(names(again.softwareTable()).contains("Talvoran Window Machine"));
+    EXPECT_EQ(startupLog().count("[scan] finished"), 1) << startupLog().toStdString();
 }
