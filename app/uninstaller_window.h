@@ -135,8 +135,13 @@ private:
     void setupTrayIcon();
     // Language menu (language_menu.cpp).
     void buildLanguageMenu();
-    // Context menu (row_actions.cpp).
+    // Context menu (row_actions.cpp) and the row commands it and the details
+    // dialog run (row_command.cpp): the row becomes current, then the slot runs;
+    // keepRowSelected also adds the row to the selection first.
     void showRowContextMenu(const QPoint& pos);
+    void runRowCommand(int row, const char* slot, bool keepRowSelected = false);
+    // Stops a running background icon thread at a real exit (tray_icon.cpp).
+    void stopIconThreadForExit();
     // Themes and background (appearance/themes.cpp, appearance/background.cpp).
     QString overlayStyleSheet() const;
     void loadBackgroundSettings();

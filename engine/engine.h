@@ -18,6 +18,7 @@
 #include "engine/uninstall_command.h"
 #include "engine/uninstall_run.h"
 #include "engine/brand_rows.h"
+#include "engine/descendant_tracker.h"
 #include "engine/detail_reader.h"
 #include "engine/executable_search.h"
 #include "engine/folder_size.h"

@@ -79,8 +79,10 @@ bool isSkippedFolder(const std::wstring& name) {
 bool boundedDirSearch(const std::wstring& root, int maxDepth, const std::function<bool(const std::wstring&)>& match,
                       std::chrono::steady_clock::time_point deadline,
                       const std::function<bool(const std::wstring&)>& skip) {
+    // Only folders of fixed drives are walked: never a network path, a
+    // removable or optical drive, nor a path without a drive letter.
+    if (root.size() < 2 || root[1] != L':' || !onFixedDrive(root)) return false;
     if (!isFolder(root)) return false;
-    if (root.size() >= 2 && root[1] == L':' && !onFixedDrive(root)) return false;
     std::vector<std::pair<std::wstring, int>> stack{{root, 0}};
     unsigned long long counted = 0;
     while (!stack.empty()) {

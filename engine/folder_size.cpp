@@ -28,7 +28,7 @@ std::uint64_t folderSizeWithin(const std::string& folder, const FolderWalkLimits
     if (folder.empty()) return 0;
     const std::wstring root = utf8ToWide(folder);
     if (root.empty()) return 0;
-    if (root.size() >= 2 && root[0] == L'\\' && root[1] == L'\\') return 0;
+    if (isNetworkPath(root)) return 0;
     if (root.size() >= 3 && root[1] == L':' && !onFixedDrive(root)) return 0;
     if (!pathExists(root)) return 0;
 

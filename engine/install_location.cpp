@@ -33,9 +33,10 @@ const std::vector<BrandRow>& brandKeywords() {
 // of drive, and when the listing fails before anything was found.
 template <typename Visit>
 bool anyEntry(const std::wstring& folder, Visit visit) {
-    if (folder.empty() || !pathExists(folder)) return false;
+    // Asked before anything touches the folder: a network path is never probed.
+    if (folder.empty() || isNetworkPath(folder)) return false;
     if (folder.size() >= 2 && folder[1] == L':' && !onFixedDrive(folder)) return false;
-    if (folder.size() >= 2 && folder[0] == L'\\' && folder[1] == L'\\') return false;
+    if (!pathExists(folder)) return false;
     platform::DirectoryListing listing(folder);
     for (platform::FindData entry; listing.next(&entry);)
         if (visit(entry)) return true;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QString>
+
 #include "engine/command_line.h"
 #include "engine/protected_paths.h"
 #include "engine/text_conversion.h"
@@ -39,6 +41,18 @@ bool isFolderName(const std::string& name) {
     return name.find_first_not_of(". ") != std::string::npos;
 }
 
+// A publisher as two entries share it: without case and surrounding blanks.
+QString publisherKey(const std::string& publisher) { return QString::fromStdString(publisher).trimmed().toCaseFolded(); }
+
+// Whether another entry has this publisher: its folders in the shared data
+// folders then hold that entry's data too (the profiles of every program of a
+// vendor), and are nobody's leftovers.
+bool sharedPublisher(const std::string& publisher, const std::vector<std::string>& otherPublishers) {
+    const QString key = publisherKey(publisher);
+    return std::any_of(otherPublishers.begin(), otherPublishers.end(),
+                       [&](const std::string& other) { return publisherKey(other) == key; });
+}
+
 }  // namespace
 
 std::string shellFolderPath(int csidl) {
@@ -60,13 +74,15 @@ void addExistingPath(std::vector<std::string>& list, const std::string& path) {
     list.push_back(path);
 }
 
-std::vector<std::string> residualCandidates(const SoftwareInfo& sw, bool force) {
+std::vector<std::string> residualCandidates(const SoftwareInfo& sw, bool force,
+                                            const std::vector<std::string>& otherPublishers) {
     std::vector<std::string> list;
     if (!sw.isOrphaned && !force) return list;
     std::vector<std::string> folders;
     for (const auto& form : kForms) folders.push_back(shellFolderPath(form.csidl));
     for (const std::string* name : {&sw.displayName, &sw.publisher}) {
         if (!isFolderName(*name)) continue;
+        if (name == &sw.publisher && sharedPublisher(sw.publisher, otherPublishers)) continue;
         for (size_t i = 0; i < std::size(kForms); ++i)
             if (!folders[i].empty()) addExistingPath(list, folders[i] + kForms[i].before + *name + kForms[i].after);
     }

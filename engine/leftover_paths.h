@@ -10,7 +10,10 @@
 
 // The existing, unprotected, distinct leftover paths of the entry, in the
 // order found; empty unless the entry is a leftover entry or force is set.
-std::vector<std::string> residualCandidates(const SoftwareInfo& sw, bool force);
+// otherPublishers: the publishers of the list's other entries (the entry itself
+// left out); folders named after a publisher one of them shares are not offered.
+std::vector<std::string> residualCandidates(const SoftwareInfo& sw, bool force,
+                                            const std::vector<std::string>& otherPublishers = {});
 
 // The shell folder with that CSIDL number, or "".
 std::string shellFolderPath(int csidl);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "engine/diagnostic_logs.h"
+#include "engine/path_text.h"
 #include "engine/protected_paths.h"
 #include "engine/text_conversion.h"
 #include "platform/files.h"
@@ -19,6 +20,28 @@ void logRefusal(const QString& detail) {
     logDetectionEvent("R5", "protected_path_delete_blocked", detail);
 }
 
+void logResolvedRefusal(const std::string& path, const std::string& resolved) {
+    logRefusal(QString::fromUtf8("尝试删除受保护路径(junction解析)：") + QString::fromStdString(path) + " -> " +
+               QString::fromStdString(resolved));
+}
+
+std::wstring canonical(const std::wstring& path) {
+    std::wstring resolved;
+    return platform::weaklyCanonicalPath(path, &resolved) == platform::kErrorSuccess ? resolved : std::wstring();
+}
+
+// Where a link itself lies: its folder with every link resolved, and its own
+// name as Windows opens it (trailing dots and blanks dropped). Empty when the
+// path names no entry of a folder ("C:\App\..", a drive).
+std::wstring linkLocation(std::wstring path) {
+    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    std::wstring name = lastComponent(path);
+    while (!name.empty() && (name.back() == L'.' || name.back() == L' ')) name.pop_back();
+    const std::wstring folder = canonical(parentFolder(path));
+    if (name.empty() || folder.empty()) return {};
+    return joinPath(folder, name);
+}
+
 // Removes one unprotected path; false when it could not be removed.
 bool removeOne(const std::string& path) {
     const std::wstring wide = utf8ToWide(path);
@@ -31,18 +54,25 @@ bool removeOne(const std::string& path) {
 
     // Judge the path again where its links lead: a junction to the Windows
     // folder is the Windows folder.
-    std::wstring resolvedWide;
-    std::string resolved;
-    if (platform::weaklyCanonicalPath(wide, &resolvedWide) == platform::kErrorSuccess)
-        resolved = wideToUtf8(resolvedWide);
+    const std::wstring resolvedWide = canonical(wide);
+    const std::string resolved = wideToUtf8(resolvedWide);
     if (isProtectedPath(resolved)) {
-        logRefusal(QString::fromUtf8("尝试删除受保护路径(junction解析)：") + QString::fromStdString(path) + " -> " +
-                   QString::fromStdString(resolved));
+        logResolvedRefusal(path, resolved);
         return false;
     }
-    if (isReparsePoint(wide)) return platform::removeLink(wide) == platform::kErrorSuccess;
-    if (platform::shellDeletePath(wide, kToRecycleBin) == 0) return true;
-    return platform::removePermanently(wide) == platform::kErrorSuccess;
+    // From here on only the checked place is acted on, never the text as
+    // listed: a link swapped into one of its folders meanwhile leads nowhere.
+    if (isReparsePoint(wide)) {
+        const std::wstring link = linkLocation(wide);
+        const std::string linkText = wideToUtf8(link);
+        if (isProtectedPath(linkText)) {
+            logResolvedRefusal(path, linkText);
+            return false;
+        }
+        return isReparsePoint(link) && platform::removeLink(link) == platform::kErrorSuccess;
+    }
+    if (platform::shellDeletePath(resolvedWide, kToRecycleBin) == 0) return true;
+    return platform::removePermanently(resolvedWide) == platform::kErrorSuccess;
 }
 
 }  // namespace

@@ -8,6 +8,12 @@
 namespace {
 
 template <typename String>
+bool beginsWithSeparatorPair(const String& path) {
+    auto separator = [](auto c) { return c == '\\' || c == '/'; };
+    return path.size() >= 2 && separator(path[0]) && separator(path[1]);
+}
+
+template <typename String>
 typename String::size_type lastSeparator(const String& path) {
     for (auto i = path.size(); i > 0; --i)
         if (path[i - 1] == '\\' || path[i - 1] == '/') return i - 1;
@@ -52,5 +58,9 @@ bool isFolder(const std::wstring& path) {
     const std::uint32_t attrs = platform::getFileAttributes(path);
     return attrs != platform::kInvalidFileAttributes && (attrs & platform::kFileAttributeDirectory);
 }
+
+bool isNetworkPath(const std::wstring& path) { return beginsWithSeparatorPair(path); }
+
+bool isNetworkPath(const std::string& path) { return beginsWithSeparatorPair(path); }
 
 bool onFixedDrive(const std::wstring& path) { return platform::getDriveType(path.substr(0, 3)) == platform::kDriveFixed; }

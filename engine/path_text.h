@@ -22,6 +22,11 @@ bool pathExists(const std::wstring& path);
 bool pathExists(const std::string& path);
 bool isFolder(const std::wstring& path);
 
+// A path that begins with a pair of separators, "\\" or "//" or one of each:
+// Windows reads every such path as a network (or device) path.
+bool isNetworkPath(const std::wstring& path);
+bool isNetworkPath(const std::string& path);
+
 // A path whose second character is ":" lies on a fixed drive (the drive type
 // of its first three characters, such as "C:\").
 bool onFixedDrive(const std::wstring& path);

@@ -4,15 +4,21 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "engine/ascii_case.h"
+#include "engine/registry_read.h"
 #include "engine/text_conversion.h"
+#include "platform/environment.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
 #include "platform/shell.h"
+#include "platform/types.h"
 
 namespace {
 
 constexpr size_t kLongPathUnits = 520;
+const char* const kProfileList = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 
 // The path's long form, so that an 8.3 alias of a protected folder is judged
 // by its real name; the path unchanged when that form cannot be had.
@@ -26,11 +32,24 @@ std::string longForm(const std::string& path) {
     return utf8.empty() ? path : utf8;
 }
 
-// The path as Windows reads it, in one spelling: '/' separators, no empty,
-// "." or ".." components (".." never climbs above the drive or share), ASCII
-// letters lower-cased: "c:/users/name", "//server/share/x", "c:" for a drive
-// root. nullopt for a path that names no fixed place (relative, rooted
-// without a drive, a device or volume name).
+// A component as Windows opens it: a single trailing dot is dropped ("Users."
+// is Users; "a.." stays), and the path's last component also loses every
+// trailing dot and blank ("Downloads. " is Downloads).
+std::string trimmedComponent(std::string part, bool last) {
+    if (last) {
+        while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
+    } else if (part.size() >= 2 && part.back() == '.' && part[part.size() - 2] != '.') {
+        part.pop_back();
+    }
+    return part;
+}
+
+// The path as Windows reads it, in one spelling: '/' separators, trailing
+// dots and blanks dropped as Windows drops them, no empty, "." or ".."
+// components (".." never climbs above the drive or share), ASCII letters
+// lower-cased: "c:/users/name", "//server/share/x", "c:" for a drive root.
+// nullopt for a path that names no fixed place (relative, rooted without a
+// drive, a device or volume name).
 std::optional<std::string> normalised(std::string p) {
     for (auto& c : p)
         if (c == '\\') c = '/';
@@ -60,6 +79,7 @@ std::optional<std::string> normalised(std::string p) {
         size_t end = p.find('/', start);
         if (end == std::string::npos) end = p.size();
         std::string part = p.substr(start, end - start);
+        if (part != "." && part != "..") part = trimmedComponent(std::move(part), end == p.size());
         if (part == "..") {
             if (parts.size() > keep) parts.pop_back();
         } else if (!part.empty() && part != ".") {
@@ -81,8 +101,19 @@ bool equalsOrBelow(const std::string& p, const std::string& folder) {
 
 QString folded(const std::string& s) { return QString::fromUtf8(s).toCaseFolded(); }
 
-// The well-known shell folders of the machine's user and of all users,
-// normalised and case-folded.
+std::optional<QString> foldedFolder(const std::wstring& path) {
+    if (path.empty()) return std::nullopt;
+    if (auto n = normalisedLongForm(wideToUtf8(path))) return folded(*n);
+    return std::nullopt;
+}
+
+std::wstring expanded(const wchar_t* text) {
+    auto value = platform::expandEnvironmentStrings(text);
+    return value && *value != text ? *value : std::wstring();
+}
+
+// The well-known shell folders of the machine's user and of all users, and
+// the user's Temp folder, normalised and case-folded.
 std::vector<QString> wellKnownFolders() {
     std::vector<std::wstring> folders;
     auto add = [&](long hr, const std::wstring& path) {
@@ -110,10 +141,65 @@ std::vector<QString> wellKnownFolders() {
         std::wstring path;
         add(platform::getKnownFolderPath(known, &path), path);
     }
+    add(0, expanded(L"%TEMP%"));
+    add(0, expanded(L"%TMP%"));
     std::vector<QString> out;
     for (const auto& folder : folders)
-        if (auto n = normalisedLongForm(wideToUtf8(folder))) out.push_back(folded(*n));
+        if (auto f = foldedFolder(folder)) out.push_back(*f);
     return out;
+}
+
+// The profile folders the machine knows besides those under a drive's Users
+// folder: the user's own and every one in the registry's profile list.
+std::vector<QString> registeredProfiles() {
+    std::vector<QString> out;
+    std::wstring own;
+    if (platform::getFolderPath(platform::kCsidlProfile, &own) == 0)
+        if (auto f = foldedFolder(own)) out.push_back(*f);
+    platform::RegHandle key = 0;
+    if (platform::regOpenKey(platform::kHkeyLocalMachine, utf8ToWide(kProfileList), platform::kKeyRead, &key) !=
+        platform::kErrorSuccess)
+        return out;
+    wchar_t name[256];
+    for (std::uint32_t index = 0;; ++index) {
+        std::uint32_t units = 256;
+        if (platform::regEnumKey(key, index, name, &units) != platform::kErrorSuccess) break;
+        const std::string sub = std::string(kProfileList) + "\\" + wideToUtf8(std::wstring(name, units));
+        if (auto f = foldedFolder(utf8ToWide(readRegString(platform::kHkeyLocalMachine, sub, "ProfileImagePath"))))
+            out.push_back(*f);
+    }
+    platform::regCloseKey(key);
+    return out;
+}
+
+// Within a profile folder: the folder itself, its direct subfolders (Desktop,
+// Documents, AppData, ...), AppData's Local, LocalLow and Roaming, and the
+// folders in Local that Windows and its packaged programs share.
+bool isProfileFolder(const QStringList& rel) {
+    if (rel.size() <= 1) return true;
+    if (rel[0] != "appdata") return false;
+    if (rel.size() == 2) return rel[1] == "local" || rel[1] == "locallow" || rel[1] == "roaming";
+    return rel.size() == 3 && rel[1] == "local" &&
+           (rel[2] == "microsoft" || rel[2] == "packages" || rel[2] == "programs" || rel[2] == "temp");
+}
+
+// A server name that names this computer: localhost, a loopback address, or
+// the computer's own name (alone or with a domain).
+bool isThisComputer(const std::string& server) {
+    if (server == "localhost" || server == "localhost." || server == "0--1.ipv6-literal.net") return true;
+    if (server.rfind("127.", 0) == 0 && server.find_first_not_of("0123456789.") == std::string::npos) return true;
+    const std::string computer = asciiLower(wideToUtf8(expanded(L"%COMPUTERNAME%")));
+    return !computer.empty() && (server == computer || server.rfind(computer + ".", 0) == 0);
+}
+
+// A network path is protected when it reaches this computer's own folders:
+// through an administrative share (C$, ADMIN$, ...) on any server, or any
+// share of this computer. No leftover ever lives there.
+bool isProtectedNetworkPath(const std::string& p) {
+    const QStringList parts = QString::fromStdString(p.substr(2)).split('/');
+    const std::string server = parts.value(0).toStdString();
+    const QString share = parts.value(1);
+    return server.empty() || share.endsWith('$') || isThisComputer(server);
 }
 
 }  // namespace
@@ -123,19 +209,27 @@ bool isProtectedPath(const std::string& path) {
     const std::optional<std::string> n = normalisedLongForm(path);
     if (!n) return true;
     const std::string& p = *n;
+    if (p.rfind("//", 0) == 0) return isProtectedNetworkPath(p);
     // A drive root.
     if (p.size() <= 3) return true;
-    const std::string drive = p[1] == ':' ? p.substr(0, 2) : std::string();
-    // The system folders and everything below them.
-    for (const char* folder : {"/windows", "/program files", "/program files (x86)"})
+    const std::string drive = p.substr(0, 2);
+    // The system folders, the Recycle Bin and everything below them.
+    for (const char* folder : {"/windows", "/program files", "/program files (x86)", "/$recycle.bin",
+                               "/system volume information"})
         if (equalsOrBelow(p, drive + folder)) return true;
-    // The shared roots themselves, and every profile folder itself.
+    // The shared roots themselves.
     if (p == drive + "/users" || p == drive + "/programdata") return true;
-    if (!drive.empty() && p.rfind(drive + "/users/", 0) == 0 && p.find('/', drive.size() + 7) == std::string::npos)
-        return true;
+
+    const QString f = folded(p);
+    // Every profile's own folders, for every profile on the machine.
+    std::vector<QString> profiles = registeredProfiles();
+    const QStringList parts = f.split('/');
+    if (parts.size() >= 3 && parts[1] == "users") profiles.push_back(parts.mid(0, 3).join('/'));
+    for (const QString& profile : profiles)
+        if (f == profile || (f.startsWith(profile) && f.at(profile.size()) == u'/'))
+            if (isProfileFolder(f.mid(profile.size() + 1).split('/', Qt::SkipEmptyParts))) return true;
     // A well-known shell folder, or a folder that holds one: deleting it
     // would delete the user's files with it. Folders inside stay deletable.
-    const QString f = folded(p);
     for (const QString& known : wellKnownFolders())
         if (known == f || (known.startsWith(f) && known.at(f.size()) == u'/')) return true;
     return false;

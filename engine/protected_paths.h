@@ -3,9 +3,14 @@
 
 #include <string>
 
-// true when the path must never be deleted: an empty or relative path, a
-// drive root, the Windows and Program Files folders and everything below
-// them, the Users and ProgramData folders, every profile folder, and the
-// well-known shell folders (Desktop, Documents, Downloads, AppData, the Start
-// menus, ... of the user and of all users) with the folders that hold them.
+// true when the path must never be deleted. The path is judged as Windows
+// opens it (trailing dots and blanks dropped, "." and ".." resolved, 8.3 names
+// expanded, any mix of separators). Protected: an empty or relative path, a
+// drive root, the Windows and Program Files folders, the Recycle Bin and
+// System Volume Information with everything below them, the Users and
+// ProgramData folders, every profile folder with its direct subfolders, its
+// AppData\Local, LocalLow and Roaming and Local's Microsoft, Packages, Programs
+// and Temp, the user's Temp folder, the well-known shell folders of the user
+// and of all users with the folders that hold them, and every network path
+// on an administrative share (C$, ADMIN$) or on this computer itself.
 bool isProtectedPath(const std::string& path);

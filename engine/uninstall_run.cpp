@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
-#include <set>
-
 #include "engine/ascii_case.h"
+#include "engine/descendant_tracker.h"
 #include "engine/text_conversion.h"
 #include "engine/uninstall_command.h"
 #include "platform/processes.h"
@@ -30,37 +30,33 @@ int resultOfMsiexec(std::uint32_t exitCode) {
     }
 }
 
-// Waits, processing events, until the processes the uninstaller left running
-// have ended.
-void waitForHandOver(std::uint32_t processId) {
-    if (processId == 0) return;
-    while (!runningDescendants(processId).empty()) {
-        QEventLoop slice;
-        QTimer::singleShot(kSliceMs, &slice, &QEventLoop::quit);
-        slice.exec();
+bool creationTimeOf(std::uint32_t processId, std::uint64_t* created) {
+    return platform::processCreationTime(processId, created) == platform::kErrorSuccess;
+}
+
+// One slice of waiting in which every Qt event is processed as it comes.
+void pumpFor(int ms) {
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(static_cast<unsigned long>(ms));
+        return;
     }
+    QEventLoop slice;
+    QTimer::singleShot(ms, &slice, &QEventLoop::quit);
+    slice.exec();
 }
 
 }  // namespace
 
-std::vector<std::uint32_t> runningDescendants(std::uint32_t processId) {
-    std::vector<platform::ProcessEntry> processes;
-    if (!platform::processSnapshot(&processes)) return {};
-    const std::uint32_t self = platform::currentProcessId();
-    std::set<std::uint32_t> tree{processId};
-    std::vector<std::uint32_t> found;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const auto& p : processes) {
-            if (p.processId == processId || p.processId == self || tree.count(p.processId) ||
-                !tree.count(p.parentProcessId))
-                continue;
-            tree.insert(p.processId);
-            found.push_back(p.processId);
-            grew = true;
-        }
+void waitForDescendantsPumping(std::uint32_t rootId, std::uint64_t rootCreated) {
+    if (rootId == 0) return;
+    DescendantTracker tracker(rootId, rootCreated);
+    std::vector<platform::ProcessEntry> snapshot;
+    while (true) {
+        if (!platform::processSnapshot(&snapshot)) return;
+        tracker.update(snapshot, creationTimeOf);
+        if (!tracker.descendantsRunning()) return;
+        pumpFor(static_cast<int>(kSliceMs));
     }
-    return found;
 }
 
 bool waitProcessPumping(platform::ProcessHandle process, int timeLimitMs) {
@@ -95,12 +91,16 @@ int runUninstallCommand(const SoftwareInfo& sw) {
     // The shell handed the command to a program that was already running.
     if (!process) return UninstallSuccess;
 
+    // Known while the process is there to ask: which process it is, and since when.
+    const std::uint32_t processId = platform::processIdOf(process);
+    std::uint64_t created = 0;
+    if (processId && !creationTimeOf(processId, &created)) created = 0;
     const bool ended = waitProcessPumping(process, -1);
+    // Many uninstallers hand over to a copy of themselves and exit at once:
+    // the uninstall is done when everything it started has ended too.
+    if (ended) waitForDescendantsPumping(processId, created);
     std::uint32_t exitCode = 0;
     if (!platform::getExitCodeProcess(process, &exitCode)) exitCode = 0;
-    // The handle stays open while the hand-over is waited for, so that the
-    // ended uninstaller's id is not given to another process meanwhile.
-    if (ended) waitForHandOver(platform::processIdOf(process));
     platform::closeProcessHandle(process);
 
     if (asciiLower(uninstallCommandFor(sw)).find("msiexec") != std::string::npos) return resultOfMsiexec(exitCode);

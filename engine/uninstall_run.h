@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/software_info.h"
 #include "platform/process_handles.h"
@@ -14,16 +13,15 @@ enum UninstallResult : int {
 };
 
 // Starts the entry's uninstall command through the shell ("runas" when it
-// needs elevation) and returns an UninstallResult once it has ended, and with
-// it every process it started that still runs (an NSIS uninstaller hands the
-// work to a copy of itself in the temporary folder and exits at once). GUI
-// thread only: Qt events keep being processed while it waits.
+// needs elevation) and returns an UninstallResult once it has ended, and
+// with it every process it started (an uninstaller that hands over to a copy
+// of itself). GUI thread only: Qt events keep being processed while it waits.
 int runUninstallCommand(const SoftwareInfo& sw);
 
-// The processes that descend from the process with that id, by the parent ids
-// of a snapshot taken now; the id itself ended (a process that reuses it is
-// not counted).
-std::vector<std::uint32_t> runningDescendants(std::uint32_t processId);
+// Waits, processing all Qt events, until every process that the process
+// rootId (created at rootCreated, 0 when unknown) started, and everything
+// those started, has ended; the snapshot is looked at every 100 ms.
+void waitForDescendantsPumping(std::uint32_t rootId, std::uint64_t rootCreated);
 
 // Waits for process in 100 ms slices, processing all pending Qt events after
 // each slice and whenever input arrives; timeLimitMs -1 waits without limit.

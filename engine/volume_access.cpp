@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/path_text.h"
 #include "engine/text_conversion.h"
 #include "platform/files.h"
 #include "platform/types.h"
@@ -77,6 +78,6 @@ int volumeAccessStatus(const std::string& path) {
         g_volumeAccessCache[root] = *status;
         return *status;
     }
-    if (wide.size() >= 2 && wide[0] == L'\\' && wide[1] == L'\\') return kNoAccess;
+    if (isNetworkPath(wide)) return kNoAccess;
     return kAccessible;
 }

@@ -36,6 +36,17 @@ std::optional<fs::path> changeablePath(const std::wstring& path, long* error) {
     return host;
 }
 
+// The host path of an item the caller may remove: changeable, and reached
+// from its drive without passing through a link.
+std::optional<fs::path> removablePath(const std::wstring& path, long* error) {
+    auto host = changeablePath(path, error);
+    if (host && !hosted::reachedWithoutLinks(*host)) {
+        *error = kErrorAccessDenied;
+        return std::nullopt;
+    }
+    return host;
+}
+
 long errnoToWin32(int err) {
     switch (err) {
     case ENOENT: return kErrorFileNotFound;
@@ -112,7 +123,7 @@ long weaklyCanonicalPath(const std::wstring& path, std::wstring* resolved) {
 
 long removeLink(const std::wstring& path) {
     long error = 0;
-    auto host = changeablePath(path, &error);
+    auto host = removablePath(path, &error);
     if (!host) return error;
     struct stat st {};
     if (::lstat(host->c_str(), &st) != 0) return errnoToWin32(errno);
@@ -123,7 +134,7 @@ long removeLink(const std::wstring& path) {
 
 long removePermanently(const std::wstring& path) {
     long error = 0;
-    auto host = changeablePath(path, &error);
+    auto host = removablePath(path, &error);
     if (!host) return error;
     return removeTree(*host);
 }

@@ -30,8 +30,8 @@ void dispatchPendingMessages();
 // kStillActive while the process runs.
 bool getExitCodeProcess(ProcessHandle process, std::uint32_t* exitCode);
 
-// GetProcessId(process): the process's id, 0 for a bad handle. The id stays
-// known after the process ended, as long as the handle is open.
+// GetProcessId(process): the process's id, also after it ended; 0 for a
+// handle that is not valid.
 std::uint32_t processIdOf(ProcessHandle process);
 
 // CloseHandle(process).

@@ -19,6 +19,13 @@ struct ProcessEntry {
 // snapshot can be taken.
 bool processSnapshot(std::vector<ProcessEntry>* processes);
 
+// OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId) and
+// GetProcessTimes: when the process was created, in 100 ns units since 1601
+// (a FILETIME). Answers 0, or the Win32 error (87 when no such process runs).
+// A process id may be reused once its process ended: the creation time tells
+// the two apart.
+long processCreationTime(std::uint32_t processId, std::uint64_t* creationTime);
+
 // GetCurrentProcessId().
 std::uint32_t currentProcessId();
 

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "platform/hosted/machine.h"
@@ -54,56 +56,96 @@ std::string imageName(const fs::path& proc, const std::string& drivesPrefix) {
     return comm;
 }
 
-// The parent and process group ids from /proc/<pid>/stat.
-struct Lineage {
-    unsigned long parent = 0;
-    unsigned long group = 0;
+// The fields of /proc/<pid>/stat the snapshot needs.
+struct ProcStat {
+    char state = 0;
+    std::uint32_t parent = 0;
+    std::uint32_t group = 0;
+    unsigned long long startTicks = 0;  // since boot
 };
 
-Lineage lineageOf(const fs::path& proc) {
-    // "pid (comm) state ppid pgrp ..."; comm may hold spaces and parentheses.
+std::optional<ProcStat> readStat(const fs::path& proc) {
+    // "pid (comm) state ppid pgrp session tty tpgid flags minflt cminflt majflt
+    // cmajflt utime stime cutime cstime priority nice threads itrealvalue
+    // starttime ..."; comm may hold spaces and parentheses.
     std::string stat = readFile(proc / "stat");
     size_t close = stat.rfind(')');
-    if (close == std::string::npos) return {};
+    if (close == std::string::npos) return std::nullopt;
     std::istringstream rest(stat.substr(close + 1));
-    std::string state;
-    Lineage lineage;
-    rest >> state >> lineage.parent >> lineage.group;
-    return lineage;
+    ProcStat out;
+    std::string skip;
+    rest >> out.state >> out.parent >> out.group;
+    for (int field = 6; field < 22; ++field) rest >> skip;
+    rest >> out.startTicks;
+    if (!rest) return std::nullopt;
+    return out;
 }
 
-// Windows keeps the id of a process's parent after that parent ended; Linux
-// hands the orphan to init or a subreaper at once. A program the hosted shell
-// started leads its own process group, which its children join: a member of
-// a group whose host parent lies outside that group was orphaned, and names
-// the group's leader.
-std::uint32_t parentOf(unsigned long pid, const fs::path& proc) {
-    const Lineage own = lineageOf(proc);
-    if (own.group != 0 && own.group != pid && own.parent != own.group &&
-        lineageOf(fs::path("/proc") / std::to_string(own.parent)).group != own.group)
-        return static_cast<std::uint32_t>(own.group);
-    return static_cast<std::uint32_t>(own.parent);
+// The parent id Windows would report. Windows keeps the id of the process
+// that started a process; the host gives an orphan to another parent. Each
+// program the hosted shell starts leads its own process group, which its
+// descendants keep: a process whose host parent is outside its group was
+// orphaned and is reported as a child of the group's leader.
+std::uint32_t windowsParentOf(std::uint32_t pid, const ProcStat& stat) {
+    if (stat.group == 0 || stat.group == pid || stat.group == stat.parent) return stat.parent;
+    auto parentStat = readStat(fs::path("/proc") / std::to_string(stat.parent));
+    if (parentStat && parentStat->group == stat.group) return stat.parent;
+    return stat.group;
+}
+
+// The host's boot time in clock ticks since 1970.
+unsigned long long bootTicks() {
+    std::istringstream stat(readFile("/proc/stat"));
+    for (std::string line; std::getline(stat, line);)
+        if (line.rfind("btime ", 0) == 0) return std::stoull(line.substr(6)) * ::sysconf(_SC_CLK_TCK);
+    return 0;
 }
 
 }  // namespace
 
 bool processSnapshot(std::vector<ProcessEntry>* processes) {
-    std::error_code ec;
-    fs::directory_iterator it("/proc", ec);
-    if (ec) return false;
     std::string drivesPrefix = (hosted::machineRoot() / "drives").lexically_normal().string();
     if (drivesPrefix.back() != '/') drivesPrefix += '/';
     processes->clear();
-    for (fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) break;
-        const std::string pid = it->path().filename().string();
-        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::string name = imageName(it->path(), drivesPrefix);
-        if (name.empty()) continue;  // ended while we looked
-        processes->push_back({static_cast<std::uint32_t>(std::stoul(pid)), parentOf(std::stoul(pid), it->path()),
-                              hosted::widen(name)});
+    // A Windows snapshot is taken at one instant. /proc is listed at one
+    // instant and read afterwards, so a process may end between the two after
+    // starting another: /proc is listed again until a listing shows no new
+    // process, and a process is never missing while its starter is.
+    std::set<std::string> seen;
+    constexpr int kMaxListings = 8;
+    for (int listing = 0; listing < kMaxListings; ++listing) {
+        std::error_code ec;
+        fs::directory_iterator it("/proc", ec);
+        if (ec) return listing > 0;
+        bool added = false;
+        for (fs::directory_iterator end; it != end; it.increment(ec)) {
+            if (ec) break;
+            const std::string pid = it->path().filename().string();
+            if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+            if (!seen.insert(pid).second) continue;
+            added = true;
+            const auto stat = readStat(it->path());
+            // Ended while we looked, or ended and not yet collected: Windows lists neither.
+            if (!stat || stat->state == 'Z' || stat->state == 'X') continue;
+            std::string name = imageName(it->path(), drivesPrefix);
+            if (name.empty()) continue;
+            const auto id = static_cast<std::uint32_t>(std::stoul(pid));
+            processes->push_back({id, windowsParentOf(id, *stat), hosted::widen(name)});
+        }
+        if (!added) break;
     }
     return true;
+}
+
+long processCreationTime(std::uint32_t processId, std::uint64_t* creationTime) {
+    constexpr long kErrorInvalidParameter = 87;
+    constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ull;  // 1970-01-01 in 100 ns since 1601
+    const auto stat = readStat(fs::path("/proc") / std::to_string(processId));
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (!stat || ticksPerSecond <= 0) return kErrorInvalidParameter;
+    const unsigned long long ticks = bootTicks() + stat->startTicks;
+    *creationTime = kUnixEpochAsFileTime + ticks * (10000000ull / static_cast<unsigned long long>(ticksPerSecond));
+    return 0;
 }
 
 std::uint32_t currentProcessId() { return static_cast<std::uint32_t>(::getpid()); }

@@ -17,6 +17,17 @@ bool processSnapshot(std::vector<ProcessEntry>* processes) {
     return true;
 }
 
+long processCreationTime(std::uint32_t processId, std::uint64_t* creationTime) {
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) return static_cast<long>(::GetLastError());
+    FILETIME created{}, exited{}, kernel{}, user{};
+    const bool ok = ::GetProcessTimes(process, &created, &exited, &kernel, &user);
+    const long error = ok ? 0 : static_cast<long>(::GetLastError());
+    ::CloseHandle(process);
+    if (ok) *creationTime = (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    return error;
+}
+
 std::uint32_t currentProcessId() { return ::GetCurrentProcessId(); }
 
 }  // namespace platform

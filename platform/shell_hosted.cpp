@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "platform/hosted/case_fold.h"
 #include "platform/hosted/child_processes.h"
@@ -50,6 +51,15 @@ bool elevationGranted(const std::wstring& file, const std::wstring& parameters) 
     return granted;
 }
 
+// A program whose manifest asks for administrator rights (requireAdministrator
+// in the <program>.manifest beside it, the hosted stand-in for an embedded
+// manifest) is started elevated by every verb, so "open" asks for consent too.
+bool requiresAdministrator(const fs::path& program) {
+    std::ifstream manifest(program.string() + ".manifest", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(manifest)), std::istreambuf_iterator<char>());
+    return text.find("requireAdministrator") != std::string::npos;
+}
+
 }  // namespace
 
 long shellExecute(const std::wstring& verb, const std::wstring& file, const std::wstring& parameters,
@@ -71,14 +81,14 @@ long shellExecute(const std::wstring& verb, const std::wstring& file, const std:
         workDir = *dir;
     }
     bool elevated = hosted::processElevated();
-    if (runas && !elevated) {
+    if ((runas || requiresAdministrator(real)) && !elevated) {
         if (!elevationGranted(file, parameters)) return kErrorCancelled;
         elevated = true;
     }
     std::vector<std::string> args;
     for (const auto& arg : hosted::splitWindowsArguments(parameters)) args.push_back(hosted::narrow(arg));
     long error = 0;
-    ProcessHandle handle = hosted::startChild(real, args, workDir, elevated, &error);
+    ProcessHandle handle = hosted::startChild(real, args, workDir, elevated, &error, hosted::narrow(parameters));
     if (!handle) return error;
     if (process)
         *process = handle;
@@ -139,7 +149,7 @@ int shellDeletePath(const std::wstring& path, std::uint16_t flags) {
     auto host = hosted::hostPath(path);
     std::error_code ec;
     if (!host || !fs::exists(fs::symlink_status(*host, ec))) return kErrorFileNotFound;
-    if (!hosted::insideMachineDrives(*host)) return kDeErrorUnknown;
+    if (!hosted::insideMachineDrives(*host) || !hosted::reachedWithoutLinks(*host)) return kDeErrorUnknown;
     if (hosted::holdsPathInUse(*host)) return kSharingViolation;
     if (!(flags & kFofAllowUndo)) {
         fs::remove_all(*host, ec);

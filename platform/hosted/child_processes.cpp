@@ -56,11 +56,12 @@ void reap(Child& child) {
     fs::remove(child.exitCodeFile, ec);
 }
 
-std::vector<std::string> childEnvironment(bool elevated, const fs::path& exitCodeFile) {
+std::vector<std::string> childEnvironment(bool elevated, const fs::path& exitCodeFile, const std::string& parameters) {
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e) {
         std::string entry(*e);
         if (entry.rfind("TALVORAN_MACHINE=", 0) == 0 || entry.rfind("TALVORAN_EXIT_CODE=", 0) == 0 ||
+            entry.rfind("TALVORAN_PARAMETERS=", 0) == 0 ||
             (elevated && entry.rfind("TALVORAN_ELEVATED=", 0) == 0))
             continue;
         env.push_back(std::move(entry));
@@ -68,13 +69,14 @@ std::vector<std::string> childEnvironment(bool elevated, const fs::path& exitCod
     env.push_back("TALVORAN_MACHINE=" + machineRoot().string());
     env.push_back("TALVORAN_EXIT_CODE=" + exitCodeFile.string());
     if (elevated) env.push_back("TALVORAN_ELEVATED=1");
+    env.push_back("TALVORAN_PARAMETERS=" + parameters);
     return env;
 }
 
 }  // namespace
 
 std::int64_t startChild(const fs::path& program, const std::vector<std::string>& args, const fs::path& directory,
-                        bool elevated, long* error) {
+                        bool elevated, long* error, const std::string& parameters) {
     std::error_code ec;
     fs::path runDir = machineRoot() / "run";
     fs::create_directories(runDir, ec);
@@ -94,7 +96,7 @@ std::int64_t startChild(const fs::path& program, const std::vector<std::string>&
     std::vector<char*> argv;
     for (auto& a : argStrings) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> envStrings = childEnvironment(elevated, exitCodeFile);
+    std::vector<std::string> envStrings = childEnvironment(elevated, exitCodeFile, parameters);
     std::vector<char*> envp;
     for (auto& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -103,8 +105,8 @@ std::int64_t startChild(const fs::path& program, const std::vector<std::string>&
     posix_spawn_file_actions_init(&actions);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     // Each started program leads a process group of its own, which its
-    // children join: the group stands for the parent id Windows keeps for a
-    // process whose parent has ended (see processSnapshot).
+    // descendants keep: the process snapshot tells by it whose orphans they
+    // are once the host has given them to another parent.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
@@ -176,6 +178,12 @@ bool childExitCode(std::int64_t handle, std::uint32_t* code) {
     return true;
 }
 
+std::uint32_t childProcessId(std::int64_t handle) {
+    std::lock_guard lock(g_mutex);
+    auto it = g_children.find(handle);
+    return it == g_children.end() ? 0 : static_cast<std::uint32_t>(it->second.pid);
+}
+
 bool closeChild(std::int64_t handle) {
     std::lock_guard lock(g_mutex);
     auto it = g_children.find(handle);
@@ -186,12 +194,6 @@ bool closeChild(std::int64_t handle) {
     if (it->second.pidfd >= 0) ::close(it->second.pidfd);
     g_children.erase(it);
     return true;
-}
-
-std::uint32_t childProcessId(std::int64_t handle) {
-    std::lock_guard lock(g_mutex);
-    auto it = g_children.find(handle);
-    return it == g_children.end() ? 0 : static_cast<std::uint32_t>(it->second.pid);
 }
 
 }  // namespace platform::hosted

@@ -14,9 +14,12 @@ namespace platform::hosted {
 
 // Starts program with argv[1..] = args, in directory (empty: this process's
 // own), with the machine named in its environment and TALVORAN_ELEVATED=1
-// when elevated. Answers a handle (> 0), or 0 with *error set.
+// when elevated, and TALVORAN_PARAMETERS = parameters, the command line after
+// the program's name as a Windows program would read it. Answers a handle
+// (> 0), or 0 with *error set.
 std::int64_t startChild(const std::filesystem::path& program, const std::vector<std::string>& args,
-                        const std::filesystem::path& directory, bool elevated, long* error);
+                        const std::filesystem::path& directory, bool elevated, long* error,
+                        const std::string& parameters = {});
 
 // 0 ended, 258 still running after timeoutMs (0xFFFFFFFF: no limit), 0xFFFFFFFF bad handle.
 std::uint32_t waitChild(std::int64_t handle, std::uint32_t timeoutMs);
@@ -25,7 +28,8 @@ std::uint32_t waitChild(std::int64_t handle, std::uint32_t timeoutMs);
 bool childExitCode(std::int64_t handle, std::uint32_t* code);
 
 bool closeChild(std::int64_t handle);
-// The host process id behind a handle; 0 for a bad handle.
+
+// The host process id of the child; 0 for a bad handle.
 std::uint32_t childProcessId(std::int64_t handle);
 
 }  // namespace platform::hosted

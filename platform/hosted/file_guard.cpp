@@ -44,6 +44,20 @@ bool insideMachineDrives(const fs::path& host) {
     return within(parent, drives) && parent != drives;
 }
 
+bool reachedWithoutLinks(const fs::path& host) {
+    const fs::path drives = machineRoot() / "drives";
+    const fs::path rel = host.lexically_normal().lexically_relative(drives.lexically_normal());
+    if (rel.empty() || *rel.begin() == "..") return false;
+    fs::path folder = drives / *rel.begin();  // the drive itself
+    std::error_code ec;
+    for (auto it = std::next(rel.begin()); it != rel.end() && std::next(it) != rel.end(); ++it) {
+        folder /= *it;
+        const fs::file_status status = fs::symlink_status(folder, ec);
+        if (ec || fs::is_symlink(status) || !fs::is_directory(status)) return false;
+    }
+    return true;
+}
+
 bool holdsPathInUse(const fs::path& host) {
     fs::path target = host.lexically_normal();
     for (const auto& inUse : pathsInUse())

@@ -10,6 +10,11 @@ namespace platform::hosted {
 // hosted operation never changes anything outside the machine.
 bool insideMachineDrives(const std::filesystem::path& host);
 
+// Whether host's parent folders, from its drive down, are real folders and
+// no links: removal walks the path it is given and never follows a link on
+// the way to the item (the item itself may be a link).
+bool reachedWithoutLinks(const std::filesystem::path& host);
+
 // Whether host, or anything below it, is a path that machine.ini
 // ([faults] in-use=...) says is in use and refuses deletion.
 bool holdsPathInUse(const std::filesystem::path& host);

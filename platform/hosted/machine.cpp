@@ -131,6 +131,15 @@ std::optional<fs::path> hostPath(const std::wstring& windowsPath) {
     std::wstring part;
     for (size_t i = 2; i <= p.size(); ++i) {
         if (i == p.size() || p[i] == L'\\' || p[i] == L'/') {
+            // As Windows opens a path: a component loses a single trailing
+            // dot, and the path's end every trailing dot and blank.
+            if (part != L"." && part != L"..") {
+                if (i == p.size()) {
+                    while (!part.empty() && (part.back() == L'.' || part.back() == L' ')) part.pop_back();
+                } else if (part.size() >= 2 && part.back() == L'.' && part[part.size() - 2] != L'.') {
+                    part.pop_back();
+                }
+            }
             if (part == L"..") {
                 if (parts.size() > depthOfRoot) parts.pop_back();
             } else if (!part.empty() && part != L".") {

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "app/language_table.h"
+#include "app/tray_icon.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Talvoran");
     QApplication::setApplicationVersion("0.1.0");
     loadLanguageTable();
+    // A window closed without a tray would end the whole test run with code 0,
+    // which reads as a pass: a test that reaches the real exit fails instead.
+    TrayHooks::endProcess = [](int code) { ADD_FAILURE() << "the program's real exit was reached, code " << code; };
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

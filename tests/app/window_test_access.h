@@ -37,4 +37,5 @@ struct WindowTestAccess {
     static QComboBox* languageCombo(UninstallerWindow& w) { return w.languageCombo; }
     static QAction* languageAction(UninstallerWindow& w, int i) { return w.languageActions.at(static_cast<size_t>(i)); }
     static void setShowSystemComponents(UninstallerWindow& w, bool on) { w.showSystemComponents = on; }
+    static void setIconThread(UninstallerWindow& w, QThread* thread) { w.iconThread = thread; }
 };

@@ -79,6 +79,14 @@ TEST(ExecutableSearch, WalksThreeLevelsBelowARootButNotIntoSkippedFoldersOrLinks
     EXPECT_FALSE(finds(L"D:\\missing", L"three.exe"));
     m.setting("drives", "D", "removable");
     EXPECT_FALSE(finds(L"D:\\", L"three.exe"));
+    // Roots off the fixed drives are not even listed.
+    for (const wchar_t* root : {L"D:\\a", L"\\\\server\\share", L"//server/share", L"/\\server\\share",
+                                L"\\\\?\\D:\\a", L"a\\b"}) {
+        int seen = 0;
+        auto count = [&](const std::wstring&) { return ++seen, false; };
+        EXPECT_FALSE(boundedDirSearch(root, 3, count, std::chrono::steady_clock::now() + std::chrono::seconds(5), {}));
+        EXPECT_EQ(seen, 0);
+    }
 }
 
 TEST(ExecutableSearch, DeadlineAndCancelAreLookedAtEvery64Entries) {

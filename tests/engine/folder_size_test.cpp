@@ -32,6 +32,8 @@ TEST(FolderSize, SumsFilesBelowTheFolderButNotBehindLinks) {
         const char* path;
     } zero[] = {{"empty", ""},
                 {"network", "\\\\server\\share\\App"},
+                {"network, written with slashes", "//server/share/App"},
+                {"network, mixed separators", "/\\server\\share\\App"},
                 {"removable drive", "D:\\App"},
                 {"CD-ROM drive", "E:\\App"},
                 {"missing", "C:\\Missing"},

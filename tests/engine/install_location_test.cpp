@@ -123,7 +123,10 @@ TEST(InstallLocation, FolderTestsOnlyLookAtFixedDrives) {
     EXPECT_FALSE(dirHasExe(L"C:\\D"));  // a folder named like a program is none
     EXPECT_FALSE(dirHasExe(L"D:\\A"));
     EXPECT_FALSE(dirHasExe(L"C:\\Missing"));
-    EXPECT_FALSE(dirHasExe(L"\\\\server\\share"));
+    for (const wchar_t* network : {L"\\\\server\\share", L"//server/share", L"\\/server/share"}) {
+        EXPECT_FALSE(dirHasExe(network));
+        EXPECT_FALSE(dirHasUninstaller(network));
+    }
     EXPECT_TRUE(dirHasUninstaller(L"C:\\C"));
     EXPECT_FALSE(dirHasUninstaller(L"C:\\A"));
 }

@@ -69,3 +69,30 @@ TEST(LeftoverPaths, NamesThatAreNoFolderNameMakeNoCandidate) {
     // A publisher whose folder holds the user's Start menu is not offered either.
     EXPECT_TRUE(residualCandidates(orphan("Nothing Here", "Microsoft"), false).empty());
 }
+
+TEST(LeftoverPaths, PublisherFoldersOnlyWhenNoOtherEntryShares) {
+    FixtureMachine m;
+    m.folder(kRoaming + "\\Mozilla\\Firefox\\Profiles").folder(kLocal + "\\Mozilla Thunderbird");
+    m.folder("C:\\ProgramData\\Mozilla").folder(kLocal + "\\Mozilla");
+    const SoftwareInfo sw = orphan("Mozilla Thunderbird", "Mozilla");
+    const std::vector<std::string> own = {kLocal + "\\Mozilla Thunderbird"};
+    const std::vector<std::string> withPublisher = {kLocal + "\\Mozilla Thunderbird", kLocal + "\\Mozilla",
+                                                    kRoaming + "\\Mozilla", "C:\\ProgramData\\Mozilla"};
+    struct Case {
+        std::vector<std::string> otherPublishers;
+        const std::vector<std::string>& expected;
+    } cases[] = {
+        {{}, withPublisher},
+        {{"Acme", "Mozillas", "Mozilla Foundation"}, withPublisher},
+        {{"Acme", "Mozilla"}, own},
+        {{"  mozilla\t"}, own},
+        {{"MOZILLA "}, own},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(residualCandidates(sw, false, c.otherPublishers), c.expected)
+            << ::testing::PrintToString(c.otherPublishers);
+    }
+    // The entry's own display-name folders stay whatever the others publish.
+    EXPECT_EQ(residualCandidates(orphan("Mozilla", "Mozilla"), false, {"Mozilla"}),
+              (std::vector<std::string>{kLocal + "\\Mozilla", kRoaming + "\\Mozilla", "C:\\ProgramData\\Mozilla"}));
+}

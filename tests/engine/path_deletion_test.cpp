@@ -74,6 +74,9 @@ TEST_F(PathDeletion, ProtectedFormsAreNeverTouchedAndEachIsLoggedOnce) {
         "C:\\Users\\User\\Downloads", "c:/users/user/downloads/", "C:\\Users\\User\\AppData", kLocal.c_str(),
         "C:\\Users\\User\\Desktop", "C:\\Users\\User\\AppData\\Local\\App\\..\\..\\..\\Downloads",
         "C:\\Temp\\..\\Windows", "\\\\?\\C:\\Windows", "Downloads", "",
+        // What Windows opens as those folders, and this computer's drives reached as a share.
+        "C:\\Windows.", "C:\\Users.\\User", "C:\\Users\\User\\Downloads. ", "\\\\localhost\\c$\\Windows",
+        "//127.0.0.1/C$/Users/User", "\\\\?\\UNC\\localhost\\c$\\Users\\User\\Documents",
     };
     const auto before = snapshot();
     int expectedLines = 0;
@@ -122,6 +125,16 @@ TEST_F(PathDeletion, JunctionsAreJudgedByWhereTheyLead) {
     EXPECT_EQ(lines[2], tag + "\\App\\ToOutside -> ") << "a link out of the machine resolves to nothing";
     EXPECT_EQ(lines[3], tag + "\\Out\\host.txt -> ");
 
+    // Named through a link in one of its folders, a path goes at the place it
+    // was checked; a link so named goes alone.
+    m.file("D:\\Data\\Old\\x.txt").file("D:\\Data\\Sub\\keep.txt");
+    link("D:\\Data\\Sub\\ToOld", m.host("D:\\Data\\Old"));
+    EXPECT_TRUE(deletePathsToRecycleBin({kLocal + "\\App\\ToData\\Sub\\ToOld. ", kLocal + "\\App\\ToData\\Old"}));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(m.host("D:\\Data\\Sub\\ToOld"))));
+    EXPECT_FALSE(fs::exists(m.host("D:\\Data\\Old")));
+    EXPECT_TRUE(fs::exists(m.host("D:\\$Recycle.Bin\\1\\Old\\x.txt")));
+    EXPECT_TRUE(fs::exists(m.host("D:\\Data\\Sub\\keep.txt")));
+
     // A junction to an ordinary folder goes alone; its target stays whole.
     EXPECT_TRUE(deletePathsToRecycleBin({kLocal + "\\App\\ToData"}));
     EXPECT_FALSE(fs::exists(fs::symlink_status(m.host(kLocal + "\\App\\ToData"))));
@@ -146,4 +159,26 @@ TEST_F(PathDeletion, RefusedRecycleFallsBackToPermanentRemovalThatNeverFollowsLi
     EXPECT_TRUE(fs::exists(m.host(kLocal + "\\Lone\\locked.dll")));
     EXPECT_FALSE(fs::exists(m.host(kLocal + "\\Other"))) << "later paths are still processed";
     EXPECT_TRUE(detectionLines().isEmpty()) << "failures are no refusals";
+}
+
+TEST_F(PathDeletion, RecycleBinIsNoLeftoverEvenWhenAnEntryNamesIt) {
+    m.file(kLocal + "\\Old\\letter.doc", "dear");
+    ASSERT_TRUE(deletePathsToRecycleBin({kLocal + "\\Old"}));
+    ASSERT_TRUE(recycled("letter.doc"));
+    m.setting("drives", "D", "fixed");
+    m.file("D:\\$Recycle.Bin\\S-1-5-21\\$R0001.txt", "recycled on D");
+
+    for (const char* bin : {"C:\\$Recycle.Bin", "c:/$recycle.bin/", "C:\\$Recycle.Bin\\1", "D:\\$RECYCLE.BIN.",
+                            "D:\\$Recycle.Bin\\S-1-5-21"}) {
+        SoftwareInfo sw;
+        sw.displayName = "Broken";
+        sw.installLocation = bin;
+        sw.isOrphaned = true;
+        EXPECT_TRUE(residualCandidates(sw, true).empty()) << bin;
+        EXPECT_FALSE(deletePathsToRecycleBin({bin})) << bin;
+    }
+    EXPECT_TRUE(recycled("letter.doc"));
+    EXPECT_EQ(FixtureMachine::readHostFile(m.host("C:\\$Recycle.Bin\\1\\Old\\letter.doc")), "dear");
+    EXPECT_EQ(FixtureMachine::readHostFile(m.host("D:\\$Recycle.Bin\\S-1-5-21\\$R0001.txt")), "recycled on D");
+    EXPECT_EQ(detectionLines().size(), 5);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <vector>
+
 #include "engine/engine.h"
 #include "tests/support/fixture_machine.h"
 
@@ -36,7 +39,7 @@ TEST(ProtectedPaths, RulesTable) {
 
     const std::string deletable[] = {
         profile + "\\AppData\\Local\\App", profile + "\\Downloads\\App", profile + "\\Documents\\My App",
-        profile + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\App", profile + "\\AppData\\Local\\Microsoft",
+        profile + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\App",
         "C:\\ProgramData\\App", "C:\\windows.old", "C:\\Program Filesx\\App", "D:\\Games\\App", "\\\\server\\share",
         "\\\\server\\share\\App", "\\\\?\\UNC\\server\\share\\App", "C:/Users/User/AppData/Local/App/",
     };
@@ -48,4 +51,62 @@ TEST(ProtectedPaths, ShellFoldersOfAnotherUserName) {
     EXPECT_TRUE(isProtectedPath("C:\\Users\\Ölaf\\Downloads"));
     EXPECT_TRUE(isProtectedPath("C:\\Users\\ÖLAF\\DOWNLOADS"));
     EXPECT_FALSE(isProtectedPath("C:\\Users\\Ölaf\\Downloads\\App"));
+}
+
+namespace {
+
+// Each path in the spellings Windows opens as the same folder: as written, in
+// upper and in lower case, and with forward slashes.
+std::vector<std::string> spellings(const std::string& path) {
+    std::string upper = path, lower = path, slashes = path;
+    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : slashes)
+        if (c == '\\') c = '/';
+    return {path, upper, lower, slashes};
+}
+
+}  // namespace
+
+TEST(ProtectedPaths, OtherSpellingsOfProtectedFolders) {
+    FixtureMachine m;
+    m.setting("machine", "computer", "Talvoran-PC");
+    m.setting("environment", "TEMP", "C:\\Users\\User\\AppData\\Local\\Temp");
+    m.registry(R"([HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList\S-1-5-21-1001]
+"ProfileImagePath"="D:\\Profiles\\Kim")");
+    const char* const protectedPaths[] = {
+        // Trailing dots and blanks, as Windows drops them.
+        "C:\\Windows.", "C:\\Windows ", "C:\\Windows. . ", "C:\\Users.\\User", "C:\\Users\\User\\Downloads. ",
+        "C:\\Program Files.\\App", "C:\\Users\\User\\Desktop\\App\\..\\.", "C:\\Windows\\System32\\...",
+        // Administrative shares and this computer, through every prefix.
+        "\\\\localhost\\c$\\Windows", "\\\\127.0.0.1\\C$\\Users\\User", "\\\\Talvoran-PC\\c$\\Temp\\App",
+        "\\\\talvoran-pc.example.org\\Share\\App", "\\\\?\\UNC\\localhost\\c$\\Users", "\\\\.\\UNC\\127.1.2.3\\d\\x",
+        "\\\\fileserver\\ADMIN$", "\\\\fileserver\\d$\\Data", "\\\\localhost\\Users\\User\\Documents\\App",
+        "\\/localhost\\c$\\Windows", "/\\localhost/c$/Windows", "\\\\", "//",
+        // The Recycle Bin and everything in it, System Volume Information.
+        "C:\\$Recycle.Bin", "D:\\$RECYCLE.BIN\\S-1-5-21\\$R1234.txt", "C:\\$Recycle.Bin.\\1\\App",
+        "C:\\System Volume Information", "E:\\System Volume Information\\x",
+        // Folders Windows and its packaged programs share, of this user and of every other profile.
+        "C:\\Users\\User\\AppData\\Local\\Temp", "C:\\Users\\User\\AppData\\Local\\Microsoft",
+        "C:\\Users\\User\\AppData\\Local\\Packages", "C:\\Users\\User\\AppData\\Local\\Programs",
+        "C:\\Users\\Other\\Desktop", "C:\\Users\\Other\\AppData", "C:\\Users\\Other\\AppData\\Local",
+        "C:\\Users\\Other\\AppData\\LocalLow", "C:\\Users\\Other\\AppData\\Roaming", "C:\\Users\\Other\\.config",
+        "C:\\Users\\Other\\AppData\\Local\\Programs", "C:\\Users\\Other\\AppData\\Local\\Temp.",
+        "D:\\Users\\Guest\\Documents", "D:\\Profiles\\Kim", "D:\\Profiles\\Kim\\Documents",
+        "D:\\Profiles\\Kim\\AppData\\Roaming",
+    };
+    for (const char* path : protectedPaths)
+        for (const std::string& p : spellings(path)) EXPECT_TRUE(isProtectedPath(p)) << p;
+
+    // Folders inside them stay deletable, and so do other computers' ordinary shares.
+    const char* const deletable[] = {
+        "C:\\Users\\User\\AppData\\Local\\Temp\\App", "C:\\Users\\User\\AppData\\Local\\Microsoft\\App",
+        "C:\\Users\\User\\AppData\\Local\\Programs\\App", "C:\\Users\\Other\\AppData\\Roaming\\App",
+        "C:\\Users\\Other\\Documents\\App", "C:\\Users\\Other\\AppData\\Local\\Packages\\App",
+        "D:\\Profiles\\Kim\\AppData\\Local\\App", "D:\\Profiles\\App", "C:\\Windows..\\App", "C:\\Recycle Bin",
+        "\\\\fileserver\\share\\App", "\\\\fileserver\\share$x\\App", "\\\\talvoran-pc2\\share\\App",
+        "\\\\128.0.0.1\\share\\App",
+    };
+    for (const char* path : deletable)
+        for (const std::string& p : spellings(path)) EXPECT_FALSE(isProtectedPath(p)) << p;
 }

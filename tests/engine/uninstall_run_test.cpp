@@ -79,16 +79,6 @@ TEST(RunUninstall, FailuresAndRefusals) {
     EXPECT_FALSE(std::filesystem::exists(m.host("C:\\ran.txt"))) << "a refused elevation starts nothing";
 }
 
-// An NSIS uninstaller starts a copy of itself from the temporary folder and
-// exits at once; the copy does the removal.
-TEST(RunUninstall, WaitsForTheCopyAnUninstallerHandsOverTo) {
-    FixtureMachine m;
-    m.program("C:\\Users\\User\\AppData\\Local\\App\\uninst.exe",
-              "( sleep 0.2; ( sleep 0.5; touch \"$TALVORAN_MACHINE/drives/C/done.txt\" ) & ) >/dev/null 2>&1 &\nexit 0");
-    EXPECT_EQ(runUninstallCommand(entry("C:\\Users\\User\\AppData\\Local\\App\\uninst.exe")), UninstallSuccess);
-    EXPECT_TRUE(std::filesystem::exists(m.host("C:\\done.txt"))) << "returns only once the hand-over ended";
-}
-
 TEST(RunUninstall, WindowKeepsProcessingEventsWhileTheUninstallerRuns) {
     FixtureMachine m;
     m.program("C:\\Users\\User\\AppData\\Local\\App\\uninst.exe",
@@ -105,4 +95,27 @@ TEST(RunUninstall, WindowKeepsProcessingEventsWhileTheUninstallerRuns) {
     EXPECT_TRUE(std::filesystem::exists(m.host("C:\\done.txt"))) << "returns only once the uninstaller ended";
     EXPECT_TRUE(sawRunningUninstaller);
     EXPECT_GE(ticks, 2);
+}
+
+TEST(RunUninstall, WaitsForTheCopyAnUninstallerHandsOverTo) {
+    FixtureMachine m;
+    m.setting("drives", "D", "fixed");
+    m.file("D:\\Apps\\Tool\\tool.exe").file("C:\\Users\\User\\AppData\\Local\\Tool\\settings.ini");
+    // Copies itself to Temp, starts the copy and exits at once; the copy hands
+    // over once more, and that last copy removes the program after a while.
+    m.program("D:\\Apps\\Tool\\uninst.exe",
+              "temp=\"$TALVORAN_MACHINE/drives/C/Users/User/AppData/Local/Temp\"\n"
+              "case \"$1\" in\n"
+              "--last) sleep 0.6; rm -rf \"$TALVORAN_MACHINE/drives/D/Apps/Tool\"; exit 0 ;;\n"
+              "--copy) cp \"$0\" \"$temp/Au_2.exe\"; \"$temp/Au_2.exe\" --last >/dev/null 2>&1 & exit 0 ;;\n"
+              "esac\n"
+              "cp \"$0\" \"$temp/Au_.exe\"; \"$temp/Au_.exe\" --copy >/dev/null 2>&1 &\n"
+              "exit 0\n");
+    SoftwareInfo sw = entry("D:\\Apps\\Tool\\uninst.exe /S");
+    sw.displayName = "Tool";
+    sw.installLocation = "D:\\Apps\\Tool";
+    EXPECT_EQ(runUninstallCommand(sw), UninstallSuccess);
+    EXPECT_FALSE(std::filesystem::exists(m.host("D:\\Apps\\Tool"))) << "returned while the copy still ran";
+    EXPECT_EQ(residualCandidates(sw, true),
+              std::vector<std::string>{"C:\\Users\\User\\AppData\\Local\\Tool"});
 }

@@ -11,7 +11,8 @@ TEST(VolumeAccess, PathsWithoutADriveLetter) {
     struct Case {
         const char* path;
         int status;
-    } cases[] = {{"", 0}, {"\\\\server\\share\\x", 2}, {"\\\\", 2}, {"\\single", 0}, {"relative\\x", 0},
+    } cases[] = {{"", 0}, {"\\\\server\\share\\x", 2}, {"\\\\", 2}, {"//server/share/x", 2},
+                 {"\\/server\\share", 2}, {"/\\server/share", 2}, {"//", 2}, {"/single", 0}, {"\\single", 0}, {"relative\\x", 0},
                  {"x", 0}, {"C:", 0}};
     for (const auto& c : cases) EXPECT_EQ(volumeAccessStatus(c.path), c.status) << c.path;
 }

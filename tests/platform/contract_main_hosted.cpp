@@ -52,6 +52,14 @@ void createFile(const std::wstring& windowsPath, const std::string& content) {
 
 void createFolder(const std::wstring& windowsPath) { g_machine->folder(utf8(windowsPath)); }
 
+std::wstring waitingProgram(const std::string& exeName, std::wstring* parameters) {
+    const std::wstring path = kScratch + L"\\" + platform::hosted::widen(exeName);
+    // The shell itself keeps running (a plain "exec sleep" would change the image).
+    g_machine->program(utf8(path), "i=0\nwhile [ $i -lt 60 ]; do sleep 1; i=$((i+1)); done\n");
+    parameters->clear();
+    return path;
+}
+
 void setReadOnly(const std::wstring& windowsPath, bool readOnly) {
     namespace fs = std::filesystem;
     const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;

@@ -60,6 +60,16 @@ void createFile(const std::wstring& windowsPath, const std::string& content) {
 
 void createFolder(const std::wstring& windowsPath) { fs::create_directories(fs::path(windowsPath)); }
 
+// A copy of this suite's own program, which waits when started with --talvoran-wait.
+std::wstring waitingProgram(const std::string& exeName, std::wstring* parameters) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::wstring path = scratchFolder() + L"\\" + std::wstring(exeName.begin(), exeName.end());
+    CopyFileW(self, path.c_str(), FALSE);
+    *parameters = L"--talvoran-wait";
+    return path;
+}
+
 void setReadOnly(const std::wstring& windowsPath, bool readOnly) {
     DWORD attrs = GetFileAttributesW(windowsPath.c_str());
     if (attrs == INVALID_FILE_ATTRIBUTES) return;
@@ -98,6 +108,11 @@ RestorePointSeen systemRestoreAnswer(std::uint32_t eventType, std::int64_t seque
 }  // namespace contract
 
 int main(int argc, char** argv) {
+    // Started as a waiting program by a case that ends it.
+    if (argc == 2 && std::string(argv[1]) == "--talvoran-wait") {
+        Sleep(60000);
+        return 0;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ScratchFolderEnvironment);
     if (contract::runningOnWine()) {

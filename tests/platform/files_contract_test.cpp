@@ -71,6 +71,15 @@ TEST_F(FileAttributesContract, DotsAndTrailingSeparators) {
     EXPECT_EQ(getFileAttributes(path(L"Missing\\file.txt")), kInvalidFileAttributes);
 }
 
+TEST_F(FileAttributesContract, TrailingDotsAndBlanksAreDropped) {
+    contract::createFile(path(L"Sub\\file.txt"), "x");
+    for (const wchar_t* file : {L"Sub\\file.txt.", L"Sub\\file.txt. . ", L"Sub.\\file.txt", L"SUB.\\FILE.TXT "})
+        EXPECT_EQ(getFileAttributes(path(file)) & kKindBits, 0u) << std::wstring(file).size();
+    for (const wchar_t* folder : {L"Sub.", L"Sub ", L"Sub\\file.txt\\..", L"Sub\\..."})
+        EXPECT_EQ(getFileAttributes(path(folder)) & kKindBits, kFileAttributeDirectory) << std::wstring(folder).size();
+    EXPECT_EQ(getFileAttributes(path(L"Sub..\\file.txt")), kInvalidFileAttributes);
+}
+
 TEST_F(FileAttributesContract, DotFilesAreNotHidden) {
     CONTRACT_SKIP_ON_WINE("it marks files whose names start with a dot hidden, as Unix hides them");
     contract::createFile(path(L".settings"), "x");

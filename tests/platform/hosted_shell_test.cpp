@@ -76,6 +76,33 @@ TEST(HostedShell, ConsentElevationAndWideExitCodes) {
     EXPECT_EQ(error, 1155) << "no program opens it";
 }
 
+// A program that asks for administrator rights in its manifest (the registry
+// editor) is elevated by "open" too: consent is asked, and a refusal starts nothing.
+TEST(HostedShell, OpenOfAProgramThatRequiresAdministratorAsksForConsent) {
+    FixtureMachine m;
+    m.program("C:\\Windows\\regedit.exe",
+              "printf '%s|%s\\n' \"$TALVORAN_ELEVATED\" \"$TALVORAN_PARAMETERS\" >> \"$TALVORAN_MACHINE/drives/C/started.txt\"");
+    m.file("C:\\Windows\\regedit.exe.manifest",
+           "<requestedExecutionLevel level=\"requireAdministrator\" uiAccess=\"false\"/>");
+    EXPECT_EQ(run(L"open", L"C:\\Windows\\regedit.exe"), 0u);
+    m.setting("elevation", "consent", "refuse");
+    long error = 0;
+    run(L"open", L"C:\\Windows\\regedit.exe", &error);
+    EXPECT_EQ(error, kErrorCancelled);
+    EXPECT_EQ(FixtureMachine::readHostFile(m.host("C:\\started.txt")), "1|\n") << "started once, elevated";
+    EXPECT_EQ(FixtureMachine::readHostFile(m.root() / "elevation.log"),
+              "granted\tC:\\Windows\\regedit.exe\t\nrefused\tC:\\Windows\\regedit.exe\t\n");
+
+    // The command line reaches the program as written, quotes and all.
+    fs::remove(m.host("C:\\started.txt"));
+    m.setting("elevation", "consent", "grant");
+    ProcessHandle process = 0;
+    ASSERT_EQ(shellExecute(L"open", L"regedit.exe", L"/e,\"C:\\a b\"", L"", kSwHide, &process), kErrorSuccess);
+    msgWaitForProcess(process, kInfinite);
+    closeProcessHandle(process);
+    EXPECT_EQ(FixtureMachine::readHostFile(m.host("C:\\started.txt")), "1|/e,\"C:\\a b\"\n");
+}
+
 TEST(HostedShell, RecycleBinOfEachDriveAndFilesInUse) {
     FixtureMachine m;
     m.file("C:\\Users\\User\\AppData\\Local\\App\\a.txt", "a").file("D:\\Games\\Old\\save.dat", "s");
@@ -124,4 +151,24 @@ TEST(HostedShell, NothingOutsideTheMachineIsChangedOrStarted) {
     // The link itself is the machine's and may go.
     EXPECT_EQ(removeLink(viaLink), kErrorSuccess);
     EXPECT_TRUE(fs::exists(outside / "victim.txt"));
+}
+
+TEST(HostedShell, RemovalNeverPassesThroughALinkOnTheWay) {
+    FixtureMachine m;
+    m.file("D:\\Data\\Sub\\keep.txt", "k").file("D:\\Data\\Sub2\\keep.txt", "k").file("D:\\Data\\Sub3\\keep.txt", "k");
+    m.folder("C:\\Apps");
+    fs::create_directory_symlink(m.host("D:\\Data"), m.host("C:\\Apps\\Swapped"));
+    fs::create_directory_symlink(m.host("D:\\Data\\Sub"), m.host("D:\\Data\\Sub3\\link"));
+
+    EXPECT_NE(removePermanently(L"C:\\Apps\\Swapped\\Sub"), kErrorSuccess);
+    EXPECT_NE(shellDeletePath(L"C:\\Apps\\Swapped\\Sub2", kFofAllowUndo), 0);
+    EXPECT_NE(removeLink(L"C:\\Apps\\Swapped\\Sub3\\link"), kErrorSuccess);
+    EXPECT_TRUE(fs::exists(m.host("D:\\Data\\Sub\\keep.txt")));
+    EXPECT_TRUE(fs::exists(m.host("D:\\Data\\Sub2\\keep.txt")));
+    EXPECT_TRUE(fs::is_symlink(m.host("D:\\Data\\Sub3\\link")));
+    // Named by their own places, the same items go.
+    EXPECT_EQ(removeLink(L"D:\\Data\\Sub3\\link"), kErrorSuccess);
+    EXPECT_EQ(shellDeletePath(L"D:\\Data\\Sub2", kFofAllowUndo), 0);
+    EXPECT_EQ(removePermanently(L"D:\\Data\\Sub"), kErrorSuccess);
+    EXPECT_FALSE(fs::exists(m.host("D:\\Data\\Sub")));
 }

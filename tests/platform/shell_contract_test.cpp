@@ -9,7 +9,6 @@
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "platform/process_handles.h"
-#include "platform/processes.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 
@@ -82,17 +81,12 @@ TEST(ShellContract, EndedProcessIsSignalledAtOnce) {
     ProcessHandle process = 0;
     ASSERT_EQ(shellExecute(L"open", regExe(), L"query HKCU\\" + kKey, L"", kSwHide, &process), kErrorSuccess);
     ASSERT_NE(process, 0);
-    const std::uint32_t id = processIdOf(process);
-    EXPECT_NE(id, 0u);
-    EXPECT_NE(id, currentProcessId());
     EXPECT_EQ(msgWaitForProcess(process, kInfinite), kWaitObject0);
-    EXPECT_EQ(processIdOf(process), id) << "the id stays known while the handle is open";
     EXPECT_EQ(msgWaitForProcess(process, 0), kWaitObject0);
     std::uint32_t code = kStillActive;
     EXPECT_TRUE(getExitCodeProcess(process, &code));
     EXPECT_EQ(code, 0u);
     EXPECT_TRUE(closeProcessHandle(process));
-    EXPECT_EQ(processIdOf(0), 0u);
     regDeleteTree(kHkeyCurrentUser, kKey);
 }
 

@@ -1,0 +1,31 @@
+#include "app/row_command.h"
+
+#include <QItemSelectionModel>
+#include <QMetaObject>
+
+#include "app/uninstaller_window.h"
+
+namespace {
+std::function<void(const QString&)> rowCommandObserver;
+}
+
+void setRowCommandObserver(std::function<void(const QString& slot)> observer) {
+    rowCommandObserver = std::move(observer);
+}
+
+void UninstallerWindow::runRowCommand(int row, const char* slot, bool keepRowSelected) {
+    if (!table) return;
+    table->setCurrentCell(row, 0);
+    if (keepRowSelected) {
+        const QModelIndex cell = table->model()->index(row, 0);
+        if (!table->selectionModel()->isSelected(cell))
+            table->selectionModel()->select(cell, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    if (rowCommandObserver) {
+        rowCommandObserver(QString::fromLatin1(slot));
+        return;
+    }
+    const bool invoked = QMetaObject::invokeMethod(this, slot, Qt::DirectConnection);
+    Q_ASSERT_X(invoked, "runRowCommand", slot);
+    Q_UNUSED(invoked);
+}

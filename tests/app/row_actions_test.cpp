@@ -1,0 +1,387 @@
+// The table's context menu and the row actions, driven through the window on
+// hosted machines whose Explorer and Registry Editor note how they were started.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QThread>
+#include <QTimer>
+
+#include "app/language_table.h"
+#include "app/message_box.h"
+#include "app/registry_value.h"
+#include "app/row_command.h"
+#include "app/uninstaller_window.h"
+#include "platform/process_handles.h"
+#include "platform/shell.h"
+#include "tests/app/app_fixture.h"
+#include "tests/app/window_test_access.h"
+
+namespace {
+
+const char* const kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+SoftwareInfo record(const std::string& name, const std::string& uninstallString = {},
+                    const std::string& installLocation = {}) {
+    SoftwareInfo sw;
+    sw.displayName = name;
+    sw.uninstallString = uninstallString;
+    sw.installLocation = installLocation;
+    sw.hive = platform::kHkeyLocalMachine;
+    sw.regPath = kUninstallKey + name;
+    return sw;
+}
+
+int rowOf(UninstallerWindow& w, const QString& name) {
+    QTableWidget* table = w.softwareTable();
+    for (int row = 0; row < table->rowCount(); ++row)
+        if (table->item(row, 0)->text() == name) return row;
+    return -1;
+}
+
+bool invoke(UninstallerWindow& w, const char* slot) { return QMetaObject::invokeMethod(&w, slot, Qt::DirectConnection); }
+
+// Right-clicks the viewport at pos; while the menu is open, notes its entries
+// and chooses entry `pick` as a user does (highlight, Return), or closes it
+// when pick is -1. Answers the entries' texts (empty when no menu opened).
+QStringList rightClick(UninstallerWindow& w, QPoint pos, int pick) {
+    QStringList texts;
+    QTimer::singleShot(0, &w, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        QList<QAction*> entries;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator()) entries << action;
+        for (QAction* action : entries) texts << action->text();
+        if (pick < 0) {
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(entries.value(pick));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(menu, &press);
+    });
+    QWidget* viewport = w.softwareTable()->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
+    EXPECT_TRUE(QApplication::sendEvent(viewport, &event)) << "the table consumes every right click";
+    QCoreApplication::processEvents();
+    return texts;
+}
+
+QPoint cellCentre(UninstallerWindow& w, int row) {
+    return w.softwareTable()->visualItemRect(w.softwareTable()->item(row, 0)).center();
+}
+
+// A window with a list, shown so that its rows have a place on screen.
+struct ListWindow {
+    explicit ListWindow(std::vector<SoftwareInfo> list) {
+        w.buildUi();
+        w.resize(1000, 500);
+        WindowTestAccess::showList(w, std::move(list));
+        w.show();
+        QCoreApplication::processEvents();
+        MessageBox::answeredBoxes().clear();
+    }
+    // Makes the row of name current and runs the command's slot on it.
+    void run(const QString& name, const char* slot) {
+        w.softwareTable()->setCurrentCell(rowOf(w, name), 0);
+        EXPECT_TRUE(invoke(w, slot)) << slot;
+    }
+    UninstallerWindow w;
+};
+
+}  // namespace
+
+TEST(ContextMenu, EveryEntryMakesTheClickedRowCurrentAndReachesItsSlot) {
+    AppFixture m;
+    ListWindow lw({record("Alpha"), record("Beta"), record("Gamma")});
+    UninstallerWindow& w = lw.w;
+    QTableWidget* table = w.softwareTable();
+    const int clicked = rowOf(w, "Gamma");
+
+    struct Reached {
+        QString slot;
+        int currentRow;
+        bool rowSelected;
+        int selectedRows;
+    };
+    QList<Reached> reached;
+    setRowCommandObserver([&](const QString& slot) {
+        const int current = table->currentRow();
+        reached.append({slot, current, table->item(current, 0)->isSelected(),
+                        static_cast<int>(table->selectionModel()->selectedRows().size())});
+    });
+    const QStringList commandSlots = {"uninstallSelected",   "scanResiduals",        "showDetails",
+                               "openFileLocation",    "copyUninstallCommand", "locateInRegistry",
+                               "deleteRegistryEntry", "forceDeleteEntry",     "exportSelectedSoftware"};
+    const std::int16_t savedLanguage = currentLanguage;
+    for (std::int16_t language : {std::int16_t(0), std::int16_t(1)}) {
+        currentLanguage = language;
+        QStringList expectedTexts;
+        for (int id : {31, 32, 33, 57, 47, 77, 78, 79}) expectedTexts << langText(id, language).toString();
+        expectedTexts << QString::fromUtf8("导出选中软件…");
+        for (int entry = 0; entry < commandSlots.size(); ++entry) {
+            // Another row is current and selected before the right click.
+            table->setCurrentCell(rowOf(w, "Alpha"), 0);
+            reached.clear();
+            EXPECT_EQ(rightClick(w, cellCentre(w, clicked), entry), expectedTexts) << "language " << language;
+            ASSERT_EQ(reached.size(), 1) << commandSlots[entry].toStdString();
+            EXPECT_EQ(reached[0].slot, commandSlots[entry]);
+            EXPECT_EQ(reached[0].currentRow, clicked) << commandSlots[entry].toStdString();
+            EXPECT_TRUE(reached[0].rowSelected) << commandSlots[entry].toStdString();
+        }
+        EXPECT_EQ(reached[0].selectedRows, 1) << "the export works on the clicked row alone";
+    }
+    currentLanguage = savedLanguage;
+    EXPECT_NE(langText(31, 0), langText(31, 1)) << "the two passes really used two languages";
+
+    // Leaving the menu without a choice runs nothing.
+    reached.clear();
+    EXPECT_EQ(rightClick(w, cellCentre(w, clicked), -1).size(), 9);
+    EXPECT_TRUE(reached.isEmpty());
+    setRowCommandObserver(nullptr);
+}
+
+TEST(ContextMenu, RightClickOutsideTheRowsOpensNothing) {
+    AppFixture m;
+    ListWindow lw({record("Alpha")});
+    QWidget* viewport = lw.w.softwareTable()->viewport();
+    bool anything = false;
+    setRowCommandObserver([&](const QString&) { anything = true; });
+    EXPECT_TRUE(rightClick(lw.w, QPoint(10, viewport->height() - 5), 0).isEmpty());
+    // A row whose record is gone counts as no row.
+    lw.w.softwareTable()->item(0, 0)->setData(Qt::UserRole, QVariant());
+    EXPECT_TRUE(rightClick(lw.w, cellCentre(lw.w, 0), 0).isEmpty());
+    EXPECT_FALSE(anything);
+    setRowCommandObserver(nullptr);
+}
+
+// Where Explorer is sent for each kind of entry, and exactly what it is told.
+TEST(OpenFileLocation, SelectsTheUninstallerOrOpensAFolderOrSaysThereIsNone) {
+    AppFixture m;
+    m.program("C:\\Windows\\explorer.exe",
+              "printf '%s\\n' \"$TALVORAN_PARAMETERS\" >> \"$TALVORAN_MACHINE/explorer.log\"");
+    m.file("C:\\Program Files\\App\\uninst.exe")
+        .folder("C:\\Program Files\\Tool")
+        .folder("C:\\Program Files\\Gone")
+        .file("C:\\Apps\\we\"ird\\u.exe");
+    struct Case {
+        const char* name;
+        const char* command;
+        const char* location;
+        bool msi;
+        const char* explorerGets;  // nullptr: the "cannot open" warning
+    } cases[] = {
+        {"File", "\"C:\\Program Files\\App\\uninst.exe\" /S", "C:\\Program Files\\Tool", false,
+         "/select,\"C:\\Program Files\\App\\uninst.exe\""},
+        {"Quoted folder", "C:\\Program Files\\Missing\\uninst.exe /S", "\"C:\\Program Files\\Tool\"", false,
+         "/e,\"C:\\Program Files\\Tool\""},
+        {"Slashes", "", " C:/Program Files/Tool ", false, "/e,\"C:\\Program Files\\Tool\""},
+        {"Uninstaller's folder", "C:\\Program Files\\Gone\\uninst.exe", "", false, "/e,\"C:\\Program Files\\Gone\""},
+        {"Nothing left", "C:\\Program Files\\Vanished\\uninst.exe", "C:\\Program Files\\Vanished", false, nullptr},
+        {"Msi with folder", "MsiExec.exe /X{11111111-2222-3333-4444-555555555555}", "C:\\Program Files\\Tool", true,
+         "/e,\"C:\\Program Files\\Tool\""},
+        {"Msi without folder", "MsiExec.exe /I{11111111-2222-3333-4444-555555555555}", "", true, nullptr},
+        {"Bare name", "uninst.exe /S", "", false, nullptr},
+        {"Quote in path", "", "C:\\Apps\\we\"ird", false, "/e,\"C:\\Apps\\weird\""},
+        {"No command", "", "", false, nullptr},
+    };
+    std::vector<SoftwareInfo> list;
+    for (const Case& c : cases) {
+        list.push_back(record(c.name, c.command, c.location));
+        list.back().isWindowsInstaller = c.msi;
+    }
+    ListWindow lw(list);
+    const auto log = m.root() / "explorer.log";
+    for (const Case& c : cases) {
+        std::filesystem::remove(log);
+        MessageBox::answeredBoxes().clear();
+        if (!c.explorerGets) MessageBox::setNextAnswer(QMessageBox::Ok);
+        lw.run(c.name, "openFileLocation");
+        if (c.explorerGets) {
+            // Explorer runs on its own; give it a moment to note its start.
+            for (int i = 0; i < 200 && !std::filesystem::exists(log); ++i) QThread::msleep(10);
+            QThread::msleep(20);
+            EXPECT_EQ(FixtureMachine::readHostFile(log), std::string(c.explorerGets) + "\n") << c.name;
+            EXPECT_TRUE(MessageBox::answeredBoxes().isEmpty()) << c.name;
+        } else {
+            ASSERT_EQ(MessageBox::answeredBoxes().size(), 1) << c.name;
+            EXPECT_EQ(MessageBox::answeredBoxes()[0].title, QString::fromUtf8("失败"));
+            EXPECT_EQ(MessageBox::answeredBoxes()[0].text, QString::fromUtf8("找不到文件位置"));
+            EXPECT_FALSE(std::filesystem::exists(log)) << c.name;
+        }
+    }
+}
+
+TEST(OpenFileLocation, ExplorerIsTheWindowsFolders) {
+    AppFixture m;
+    m.folder("C:\\Program Files\\Tool");
+    const std::string script = "printf '%s\\n' \"$0\" >> \"$TALVORAN_MACHINE/explorer.log\"";
+    m.program("C:\\Windows\\explorer.exe", script).program("D:\\Win\\explorer.exe", script);
+    ListWindow lw({record("Tool", "", "C:\\Program Files\\Tool")});
+    const auto log = m.root() / "explorer.log";
+    auto started = [&] {
+        for (int i = 0; i < 200 && !std::filesystem::exists(log); ++i) QThread::msleep(10);
+        QThread::msleep(20);
+        std::string text = FixtureMachine::readHostFile(log);
+        std::filesystem::remove(log);
+        return text;
+    };
+    m.setting("environment", "SystemRoot", "D:\\Win");
+    lw.run("Tool", "openFileLocation");
+    EXPECT_EQ(started(), m.host("D:\\Win\\explorer.exe").string() + "\n");
+    m.setting("environment", "SystemRoot", "");
+    lw.run("Tool", "openFileLocation");
+    EXPECT_EQ(started(), m.host("C:\\Windows\\explorer.exe").string() + "\n") << "no Windows folder: C:\\Windows";
+
+    // No Explorer to start: the user is told.
+    std::filesystem::remove(m.host("C:\\Windows\\explorer.exe"));
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    lw.run("Tool", "openFileLocation");
+    ASSERT_EQ(MessageBox::answeredBoxes().size(), 1);
+    EXPECT_EQ(MessageBox::answeredBoxes()[0].text, QString::fromUtf8("找不到文件位置"));
+}
+
+TEST(CopyUninstallCommand, CopiesTheCommandOrLeavesTheClipboardAlone) {
+    AppFixture m;
+    SoftwareInfo msi = record("Msi", "MsiExec.exe /I{11111111-2222-3333-4444-555555555555}");
+    msi.isWindowsInstaller = true;
+    ListWindow lw({record("App", "\"C:\\Program Files\\App\\uninst.exe\" /S"), msi, record("Bare")});
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    lw.run("App", "copyUninstallCommand");
+    EXPECT_EQ(clipboard->text(), QString("\"C:\\Program Files\\App\\uninst.exe\" /S"));
+    ASSERT_EQ(MessageBox::answeredBoxes().size(), 1);
+    EXPECT_EQ(MessageBox::answeredBoxes()[0].title, QString::fromUtf8("已复制"));
+    EXPECT_EQ(MessageBox::answeredBoxes()[0].text, QString::fromUtf8("卸载命令已复制到剪贴板"));
+
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    lw.run("Msi", "copyUninstallCommand");
+    EXPECT_EQ(clipboard->text(),
+              QString("C:\\Windows\\system32\\msiexec.exe /x {11111111-2222-3333-4444-555555555555} /quiet /norestart"))
+        << "the command that would run, not the recorded one";
+
+    clipboard->setText("what the user had");
+    MessageBox::answeredBoxes().clear();
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    lw.run("Bare", "copyUninstallCommand");
+    EXPECT_EQ(clipboard->text(), QString("what the user had"));
+    ASSERT_EQ(MessageBox::answeredBoxes().size(), 1);
+    EXPECT_EQ(MessageBox::answeredBoxes()[0].text, QString::fromUtf8("无命令"));
+    EXPECT_NE(MessageBox::answeredBoxes()[0].title, QString::fromUtf8("已复制"));
+}
+
+// The Registry Editor of the fixture notes its starts; started with "wait" it
+// stays open, as an editor window does, until it is ended.
+TEST(LocateInRegistry, EndsRunningEditorsSetsLastKeyAndStartsTheEditorThroughTheShell) {
+    AppFixture m;
+    m.program("C:\\Windows\\System32\\regedit.exe",
+              "printf '%s|%s\\n' \"$TALVORAN_ELEVATED\" \"$TALVORAN_PARAMETERS\" >> \"$TALVORAN_MACHINE/regedit.log\"\n"
+              "if [ \"$1\" = wait ]; then i=0; while [ $i -lt 60 ]; do sleep 1; i=$((i+1)); done; fi");
+    m.file("C:\\Windows\\System32\\regedit.exe.manifest", "<requestedExecutionLevel level=\"requireAdministrator\"/>");
+    SoftwareInfo wow = record("Wow");
+    wow.regPath = "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Wow";
+    SoftwareInfo user = record("User");
+    user.hive = platform::kHkeyCurrentUser;
+    user.regPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\User";
+    ListWindow lw({wow, user});
+
+    platform::ProcessHandle running = 0;
+    ASSERT_EQ(platform::shellExecute(L"open", L"C:\\Windows\\System32\\regedit.exe", L"wait", L"", 0, &running), 0);
+    lw.run("Wow", "locateInRegistry");
+    EXPECT_EQ(platform::msgWaitForProcess(running, 0), platform::kWaitObject0) << "the running editor was ended first";
+    platform::closeProcessHandle(running);
+    const QString regeditKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit";
+    EXPECT_EQ(readRegistryValue(regeditKey, "LastKey").toString(),
+              QString("HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Wow"));
+    EXPECT_NE(FixtureMachine::readHostFile(m.root() / "registry" / "HKCU.reg").find("\"LastKey\"="), std::string::npos)
+        << "written into the machine's own HKEY_CURRENT_USER";
+    EXPECT_TRUE(MessageBox::answeredBoxes().isEmpty());
+
+    lw.run("User", "locateInRegistry");
+    EXPECT_EQ(readRegistryValue(regeditKey, "LastKey").toString(),
+              QString("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\User"));
+    QThread::msleep(100);
+    EXPECT_EQ(FixtureMachine::readHostFile(m.root() / "regedit.log"), "1|wait\n1|\n1|\n")
+        << "started without arguments, elevated after consent";
+    EXPECT_EQ(FixtureMachine::readHostFile(m.root() / "elevation.log"),
+              "granted\tC:\\Windows\\System32\\regedit.exe\twait\n"
+              "granted\tC:\\Windows\\system32\\regedit.exe\t\n"
+              "granted\tC:\\Windows\\system32\\regedit.exe\t\n");
+
+    // The user refuses the consent prompt: told, nothing started.
+    m.setting("elevation", "consent", "refuse");
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    lw.run("Wow", "locateInRegistry");
+    ASSERT_EQ(MessageBox::answeredBoxes().size(), 1);
+    EXPECT_EQ(MessageBox::answeredBoxes()[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(MessageBox::answeredBoxes()[0].text.contains(QString::fromUtf8("拒绝")));
+    EXPECT_EQ(FixtureMachine::readHostFile(m.root() / "regedit.log"), "1|wait\n1|\n1|\n");
+
+    // No editor at all: told as well.
+    m.setting("elevation", "consent", "grant");
+    std::filesystem::remove(m.host("C:\\Windows\\System32\\regedit.exe"));
+    MessageBox::answeredBoxes().clear();
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    lw.run("Wow", "locateInRegistry");
+    EXPECT_EQ(MessageBox::answeredBoxes().size(), 1);
+}
+
+TEST(RowActions, EveryRowActionWarnsWithoutARecordAndDoesNothingElse) {
+    AppFixture m;
+    m.program("C:\\Windows\\explorer.exe", "touch \"$TALVORAN_MACHINE/explorer.log\"");
+    ListWindow lw({record("App", "C:\\x.exe", "C:\\Windows")});
+    lw.w.softwareTable()->setCurrentCell(-1, -1);
+    for (const char* slot : {"openFileLocation", "copyUninstallCommand", "locateInRegistry"}) {
+        MessageBox::answeredBoxes().clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        EXPECT_TRUE(invoke(lw.w, slot));
+        ASSERT_EQ(MessageBox::answeredBoxes().size(), 1) << slot;
+        EXPECT_EQ(MessageBox::answeredBoxes()[0].text, QString::fromUtf8("请选择一个应用程序")) << slot;
+    }
+    QThread::msleep(50);
+    EXPECT_FALSE(std::filesystem::exists(m.root() / "explorer.log"));
+    EXPECT_FALSE(readRegistryValue("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit",
+                                   "LastKey")
+                     .isValid());
+}
+
+TEST(ShowSystemComponents, TogglingTwiceRestoresTheListAndKeepsTheFilter) {
+    AppFixture m;
+    SoftwareInfo component = record("Audio Component");
+    component.isSystemComponent = true;
+    SoftwareInfo other = record("Other Component");
+    other.isSystemComponent = true;
+    ListWindow lw({record("Audio Player"), record("Editor"), component, other});
+    UninstallerWindow& w = lw.w;
+    QTableWidget* table = w.softwareTable();
+    auto* search = w.findChild<QLineEdit*>();
+    ASSERT_NE(search, nullptr);
+    search->setText("audio");
+    auto visibleNames = [&] {
+        QStringList names;
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (!table->isRowHidden(row)) names << table->item(row, 0)->text();
+        names.sort();
+        return names;
+    };
+    ASSERT_EQ(visibleNames(), QStringList{"Audio Player"});
+    QAction* menuEntry = nullptr;
+    for (QAction* a : w.findChildren<QAction*>())
+        if (a->text() == langText(45).toString()) menuEntry = a;
+    ASSERT_NE(menuEntry, nullptr);
+
+    menuEntry->trigger();
+    EXPECT_TRUE(menuEntry->isChecked());
+    EXPECT_EQ(table->rowCount(), 4);
+    EXPECT_EQ(visibleNames(), (QStringList{"Audio Component", "Audio Player"})) << "the search applies again";
+
+    EXPECT_TRUE(invoke(w, "toggleShowSystemComponents"));
+    EXPECT_FALSE(menuEntry->isChecked());
+    EXPECT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(visibleNames(), QStringList{"Audio Player"});
+}

@@ -1,0 +1,171 @@
+// The tray icon, closing to the tray and the real exit. The exit ends in a
+// test hook instead of ending the test process.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <QThread>
+#include <atomic>
+
+#include "app/tray_icon.h"
+#include "app/uninstaller_window.h"
+#include "tests/app/app_fixture.h"
+#include "tests/app/window_test_access.h"
+
+namespace {
+
+// Sets the tray hooks for one test and puts them back afterwards.
+struct TrayHookScope {
+    explicit TrayHookScope(std::optional<bool> trayAvailable) : previousEnd(TrayHooks::endProcess) {
+        TrayHooks::trayAvailable = trayAvailable;
+        TrayHooks::resetBalloonShown();
+        TrayHooks::balloon = [this](const QString& title, const QString& text) { balloons << title + "|" + text; };
+        TrayHooks::endProcess = [this](int code) { exitCodes << code; };
+    }
+    ~TrayHookScope() {
+        TrayHooks::trayAvailable.reset();
+        TrayHooks::balloon = nullptr;
+        TrayHooks::endProcess = previousEnd;
+    }
+    std::function<void(int)> previousEnd;
+    QStringList balloons;
+    QList<int> exitCodes;
+};
+
+QMenu* trayMenuOf(UninstallerWindow& w) {
+    auto* tray = w.findChild<QSystemTrayIcon*>();
+    return tray ? tray->contextMenu() : nullptr;
+}
+
+QAction* trayEntry(UninstallerWindow& w, const char* text) {
+    for (QAction* action : trayMenuOf(w)->actions())
+        if (action->text() == QString::fromUtf8(text)) return action;
+    return nullptr;
+}
+
+void activate(UninstallerWindow& w, QSystemTrayIcon::ActivationReason reason) {
+    QMetaObject::invokeMethod(&w, "onTrayActivated", Qt::DirectConnection,
+                              Q_ARG(QSystemTrayIcon::ActivationReason, reason));
+}
+
+// An icon loader that does not stop when asked: it notes whether the window's
+// state was already written when the request came, and runs on until released.
+class StubbornThread : public QThread {
+public:
+    std::atomic<bool> release{false};
+    std::atomic<int> stateWrittenWhenAsked{-1};
+
+protected:
+    void run() override {
+        while (!release) {
+            if (isInterruptionRequested() && stateWrittenWhenAsked < 0)
+                stateWrittenWhenAsked = QSettings("Uninstaller", "uninstaller").contains("windowGeometry") ? 1 : 0;
+            QThread::msleep(5);
+        }
+    }
+};
+
+}  // namespace
+
+TEST(TrayIcon, CloseHidesToTheTrayWithOneBalloonAndActivationToggles) {
+    AppFixture m;
+    TrayHookScope hooks(true);
+    UninstallerWindow w;
+    w.buildUi();
+    const QString titleAtStart = w.windowTitle();
+    auto* tray = w.findChild<QSystemTrayIcon*>();
+    ASSERT_NE(tray, nullptr);
+    EXPECT_TRUE(tray->isVisible());
+    EXPECT_EQ(tray->toolTip(), titleAtStart);
+    ASSERT_NE(trayMenuOf(w), nullptr);
+    QStringList entries;
+    for (QAction* action : trayMenuOf(w)->actions()) entries << (action->isSeparator() ? "-" : action->text());
+    EXPECT_EQ(entries, (QStringList{QString::fromUtf8("显示主界面"), "-", QString::fromUtf8("退出")}));
+
+    w.show();
+    w.setWindowTitle("Title at close");
+    EXPECT_FALSE(w.close()) << "the close is refused: the window lives on in the tray";
+    EXPECT_TRUE(w.isHidden());
+    EXPECT_EQ(hooks.balloons,
+              QStringList{QString::fromUtf8("Title at close|已最小化到系统托盘，双击图标可恢复窗口。")});
+    EXPECT_EQ(tray->toolTip(), titleAtStart) << "the tool tip keeps the title it was made with";
+
+    activate(w, QSystemTrayIcon::Context);
+    EXPECT_TRUE(w.isHidden()) << "the menu click is Qt's";
+    activate(w, QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(w.isVisible());
+    w.close();
+    EXPECT_TRUE(w.isHidden());
+    EXPECT_EQ(hooks.balloons.size(), 1) << "the balloon is shown once per run";
+    activate(w, QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(w.isVisible());
+    w.showMinimized();
+    activate(w, QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(w.isHidden()) << "a minimised window counts as shown";
+    trayEntry(w, "显示主界面")->trigger();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_TRUE(hooks.exitCodes.isEmpty());
+}
+
+TEST(TrayIcon, ExitWritesTheWindowStateFirstAndEndsEvenWhenTheIconThreadOverruns) {
+    AppFixture m;
+    TrayHookScope hooks(true);
+    UninstallerWindow w;
+    w.buildUi();
+    w.resize(900, 500);
+    w.softwareTable()->horizontalHeader()->resizeSection(1, 123);
+    w.show();
+
+    StubbornThread thread;
+    thread.start();
+    WindowTestAccess::setIconThread(w, &thread);
+    QElapsedTimer clock;
+    clock.start();
+    trayEntry(w, "退出")->trigger();
+    const qint64 elapsed = clock.elapsed();
+
+    EXPECT_EQ(hooks.exitCodes, QList<int>{0});
+    EXPECT_TRUE(hooks.balloons.isEmpty());
+    EXPECT_TRUE(w.isHidden());
+    EXPECT_EQ(thread.stateWrittenWhenAsked, 1) << "the window's state was written before the thread was asked to stop";
+    EXPECT_GE(elapsed, 900) << "the exit waited for the thread";
+    EXPECT_LT(elapsed, 5000);
+    EXPECT_TRUE(thread.isRunning()) << "an overrunning thread is left to the end of the process, never killed";
+    EXPECT_EQ(WindowTestAccess::iconThread(w), nullptr);
+
+    QSettings settings("Uninstaller", "uninstaller");
+    UninstallerWindow restored;
+    restored.buildUi();
+    EXPECT_TRUE(restored.restoreGeometry(settings.value("windowGeometry").toByteArray()));
+    EXPECT_EQ(restored.size(), QSize(900, 500));
+    EXPECT_TRUE(restored.softwareTable()->horizontalHeader()->restoreState(settings.value("tableHeaderState").toByteArray()));
+    EXPECT_EQ(restored.softwareTable()->horizontalHeader()->sectionSize(1), 123);
+
+    thread.release = true;
+    thread.wait();
+}
+
+TEST(TrayIcon, WithoutANotificationAreaCloseIsARealExit) {
+    AppFixture m;
+    TrayHookScope hooks(std::nullopt);  // the offscreen desktop has none
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    UninstallerWindow w;
+    w.buildUi();
+    w.show();
+
+    QThread idle;  // an icon thread that stops when asked
+    idle.start();
+    WindowTestAccess::setIconThread(w, &idle);
+    QElapsedTimer clock;
+    clock.start();
+    w.close();
+    EXPECT_LT(clock.elapsed(), 900);
+    EXPECT_TRUE(idle.isFinished());
+    EXPECT_EQ(hooks.exitCodes, QList<int>{0});
+    EXPECT_TRUE(hooks.balloons.isEmpty());
+    EXPECT_TRUE(AppFixture::storedSetting("windowGeometry").isValid());
+}
