@@ -1,7 +1,10 @@
 #include "app/list_cache.h"
 
 #include <QCryptographicHash>
+#include <QtNumeric>
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
@@ -97,6 +100,27 @@ QByteArray itemsAsWritten(const QByteArray& file) {
     return file.mid(start, end - start);
 }
 
+// The "timestamp" as a 64-bit integer, as a variant converts it; a number past
+// that range counts as the range's nearest end instead of overflowing.
+qint64 cacheTimestamp(const QJsonValue& value) {
+    const QVariant v = value.toVariant();
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (std::isnan(d)) return 0;
+        if (d <= static_cast<double>(std::numeric_limits<qint64>::min())) return std::numeric_limits<qint64>::min();
+        if (d >= static_cast<double>(std::numeric_limits<qint64>::max())) return std::numeric_limits<qint64>::max();
+    }
+    return v.toLongLong();
+}
+
+// now - timestamp; a difference past 64 bits is as far as it can go either way.
+qint64 cacheAge(qint64 now, qint64 timestamp) {
+    qint64 age = 0;
+    if (qSubOverflow(now, timestamp, &age))
+        return timestamp < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return age;
+}
+
 }  // namespace
 
 QByteArray cacheDigest(const QJsonArray& items) {
@@ -129,8 +153,8 @@ bool UninstallerWindow::loadCache() {
     const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     if (doc.isNull() || !doc.isObject()) return false;
     const QJsonObject root = doc.object();
-    const qint64 timestamp = root.value("timestamp").toVariant().toLongLong();
-    if (QDateTime::currentMSecsSinceEpoch() - timestamp > kMaxAgeMs) return false;
+    const qint64 timestamp = cacheTimestamp(root.value("timestamp"));
+    if (cacheAge(QDateTime::currentMSecsSinceEpoch(), timestamp) > kMaxAgeMs) return false;
     const QJsonArray items = root.value("items").toArray();
     if (items.isEmpty()) return false;
     const QByteArray stored = root.value("integrity").toString().toLatin1();

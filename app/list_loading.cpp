@@ -7,6 +7,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include "app/language_table.h"
+#include "app/plain_text.h"
 #include "app/uninstaller_window.h"
 
 void UninstallerWindow::built_list(bool allowCache) {
@@ -31,6 +32,7 @@ void UninstallerWindow::built_list(bool allowCache) {
     }
 
     QProgressDialog dialog(langText(2).toString(), langText(3).toString(), 0, itemCount, this);
+    usePlainTextLabel(dialog);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(1000);
 

@@ -135,6 +135,7 @@ void UninstallerWindow::buildUi() {
     searchRow->setSpacing(8);
     searchRow->setContentsMargins(0, 4, 0, 4);
     scanLabel = new QLabel(text(36), central);
+    scanLabel->setTextFormat(Qt::PlainText);  // its text may come from a language file beside the program
     searchRow->addWidget(scanLabel);
     searchEdit = new QLineEdit(central);
     searchEdit->setPlaceholderText(text(34));

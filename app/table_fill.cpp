@@ -7,6 +7,7 @@
 
 #include "app/appearance/icon_cache.h"
 #include "app/language_table.h"
+#include "app/plain_text.h"
 #include "app/search_keywords.h"
 #include "app/size_table_item.h"
 #include "app/uninstaller_window.h"
@@ -78,6 +79,7 @@ void UninstallerWindow::loadSoftwareList() {
         sorting();
 
         QProgressDialog dialog(langText(6).toString(), langText(3).toString(), 0, itemCount, this);
+        usePlainTextLabel(dialog);  // it shows each program's name
         dialog.setWindowModality(Qt::WindowModal);
         dialog.setMinimumDuration(100);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

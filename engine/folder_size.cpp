@@ -47,7 +47,11 @@ std::uint64_t folderSizeWithin(const std::string& folder, const FolderWalkLimits
             continue;
         }
         const bool isDir = entry.attributes & platform::kFileAttributeDirectory;
-        const bool isLink = entry.attributes & platform::kFileAttributeReparsePoint;
+        const bool isReparsePoint = entry.attributes & platform::kFileAttributeReparsePoint;
+        // Links are never followed; a file that is a reparse point of another
+        // kind (a cloud placeholder) is a file with its own size.
+        const bool isLink = isReparsePoint && (entry.reparseTag == platform::kIoReparseTagSymlink ||
+                                               entry.reparseTag == platform::kIoReparseTagMountPoint);
         ++entries;
         if (!isDir && !isLink) {
             total += entry.fileSize;
@@ -59,7 +63,7 @@ std::uint64_t folderSizeWithin(const std::string& folder, const FolderWalkLimits
         }
         if (entries >= limits.entries) break;
         // A junction or mount point is neither entered nor counted as a file.
-        if (isDir && !isLink) {
+        if (isDir && !isReparsePoint) {
             std::wstring path = joinPath(open.back().first, entry.fileName);
             auto listing = std::make_unique<platform::DirectoryListing>(path);
             const long error = listing->error();

@@ -1,6 +1,7 @@
 #include "engine/path_deletion.h"
 
 #include <QString>
+#include <algorithm>
 
 #include "engine/diagnostic_logs.h"
 #include "engine/path_text.h"
@@ -42,15 +43,19 @@ std::wstring linkLocation(std::wstring path) {
     return joinPath(folder, name);
 }
 
-// Removes one unprotected path; false when it could not be removed.
-bool removeOne(const std::string& path) {
+PathOutcome removedIf(long error) {
+    return error == platform::kErrorSuccess ? PathOutcome::Removed : PathOutcome::Failed;
+}
+
+// Removes one path that is not protected as listed.
+PathOutcome removeOne(const std::string& path) {
     const std::wstring wide = utf8ToWide(path);
     // A path that cannot be named to the file system cannot be removed.
-    if (wide.empty()) return false;
+    if (wide.empty()) return PathOutcome::Failed;
     std::uint32_t attrs = 0;
     long status = platform::queryFileAttributes(wide, &attrs);
-    if (status == platform::kErrorFileNotFound || status == platform::kErrorPathNotFound) return true;
-    if (status != platform::kErrorSuccess) return false;
+    if (status == platform::kErrorFileNotFound || status == platform::kErrorPathNotFound) return PathOutcome::Missing;
+    if (status != platform::kErrorSuccess) return PathOutcome::Failed;
 
     // Judge the path again where its links lead: a junction to the Windows
     // folder is the Windows folder.
@@ -58,7 +63,7 @@ bool removeOne(const std::string& path) {
     const std::string resolved = wideToUtf8(resolvedWide);
     if (isProtectedPath(resolved)) {
         logResolvedRefusal(path, resolved);
-        return false;
+        return PathOutcome::Refused;
     }
     // From here on only the checked place is acted on, never the text as
     // listed: a link swapped into one of its folders meanwhile leads nowhere.
@@ -67,12 +72,13 @@ bool removeOne(const std::string& path) {
         const std::string linkText = wideToUtf8(link);
         if (isProtectedPath(linkText)) {
             logResolvedRefusal(path, linkText);
-            return false;
+            return PathOutcome::Refused;
         }
-        return isReparsePoint(link) && platform::removeLink(link) == platform::kErrorSuccess;
+        if (!isReparsePoint(link)) return PathOutcome::Failed;
+        return removedIf(platform::removeLink(link));
     }
-    if (platform::shellDeletePath(resolvedWide, kToRecycleBin) == 0) return true;
-    return platform::removePermanently(resolvedWide) == platform::kErrorSuccess;
+    if (platform::shellDeletePath(resolvedWide, kToRecycleBin) == 0) return PathOutcome::Recycled;
+    return removedIf(platform::removePermanently(resolvedWide));
 }
 
 }  // namespace
@@ -82,15 +88,33 @@ bool isReparsePoint(const std::wstring& path) {
     return attrs != platform::kInvalidFileAttributes && (attrs & platform::kFileAttributeReparsePoint);
 }
 
-bool deletePathsToRecycleBin(const std::vector<std::string>& paths) {
-    bool allDone = true;
+bool PathDeletionReport::allDone() const {
+    return count(PathOutcome::Refused) == 0 && count(PathOutcome::Failed) == 0;
+}
+
+int PathDeletionReport::count(PathOutcome outcome) const {
+    return static_cast<int>(std::count(outcomes.begin(), outcomes.end(), outcome));
+}
+
+std::vector<std::string> PathDeletionReport::pathsWith(PathOutcome outcome) const {
+    std::vector<std::string> found;
+    for (size_t i = 0; i < outcomes.size() && i < paths.size(); ++i)
+        if (outcomes[i] == outcome) found.push_back(paths[i]);
+    return found;
+}
+
+PathDeletionReport deletePaths(const std::vector<std::string>& paths) {
+    PathDeletionReport report;
+    report.paths = paths;
     for (const auto& path : paths) {
         if (isProtectedPath(path)) {
             logRefusal(QString::fromUtf8("尝试删除受保护路径(原始)：") + QString::fromStdString(path));
-            allDone = false;
+            report.outcomes.push_back(PathOutcome::Refused);
             continue;
         }
-        if (!removeOne(path)) allDone = false;
+        report.outcomes.push_back(removeOne(path));
     }
-    return allDone;
+    return report;
 }
+
+bool deletePathsToRecycleBin(const std::vector<std::string>& paths) { return deletePaths(paths).allDone(); }

@@ -15,6 +15,11 @@ struct FindData {
     std::wstring fileName;
     std::uint32_t attributes = 0;
     std::uint64_t fileSize = 0;
+    // The reparse point's tag (dwReserved0) when attributes carry
+    // kFileAttributeReparsePoint, else 0: kIoReparseTagSymlink and
+    // kIoReparseTagMountPoint are links; others (cloud placeholders,
+    // deduplicated files) are files or folders with data of their own.
+    std::uint32_t reparseTag = 0;
 };
 
 // FindFirstFileW(folder + "\*"), FindNextFileW, FindClose: the entries of one

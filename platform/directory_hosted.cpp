@@ -18,6 +18,7 @@ namespace platform {
 
 struct DirectoryListing::State {
     std::filesystem::path folder;  // resolved, on the machine
+    std::vector<std::filesystem::path> placeholders;  // [files] placeholders, as host paths
     std::vector<std::string> names;
     size_t nextName = 0;
     long error = kErrorSuccess;
@@ -60,6 +61,15 @@ DirectoryListing::DirectoryListing(const std::wstring& folder) : state_(std::mak
     state_->names.clear();
     for (auto& [key, name] : keyed) state_->names.push_back(std::move(name));
     state_->folder = *real;
+    const std::string list = hosted::machineConfig()->value("files", "placeholders");
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = list.find(';', start);
+        if (end == std::string::npos) end = list.size();
+        if (end > start)
+            if (auto placeholder = hosted::hostPath(hosted::widen(list.substr(start, end - start))))
+                if (auto resolved = hosted::resolvedOnMachine(*placeholder)) state_->placeholders.push_back(*resolved);
+        start = end + 1;
+    }
 }
 
 DirectoryListing::~DirectoryListing() = default;
@@ -76,6 +86,12 @@ bool DirectoryListing::next(FindData* entry) {
         entry->fileName = std::move(wide);
         entry->attributes = hosted::attributesOf(host, own);
         entry->fileSize = S_ISREG(own.st_mode) ? static_cast<std::uint64_t>(own.st_size) : 0;
+        entry->reparseTag = S_ISLNK(own.st_mode) ? kIoReparseTagSymlink : 0;
+        if (S_ISREG(own.st_mode) &&
+            std::find(state_->placeholders.begin(), state_->placeholders.end(), host) != state_->placeholders.end()) {
+            entry->attributes |= kFileAttributeReparsePoint;
+            entry->reparseTag = kIoReparseTagCloud;
+        }
         return true;
     }
     state_->error = kErrorNoMoreFiles;

@@ -43,6 +43,8 @@ bool DirectoryListing::next(FindData* entry) {
         entry->fileName = name;
         entry->attributes = state_->data.dwFileAttributes;
         entry->fileSize = (static_cast<std::uint64_t>(state_->data.nFileSizeHigh) << 32) | state_->data.nFileSizeLow;
+        entry->reparseTag =
+            (state_->data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? state_->data.dwReserved0 : 0;
         return true;
     }
     return false;

@@ -218,6 +218,9 @@ long regCreateKey(RegHandle root, const std::wstring& subKey, std::uint32_t acce
     if (!key) return kErrorInvalidParameter;
     if (!resolve(root, &hive, &base)) return kErrorInvalidHandle;
     std::wstring path = joinPath(base, subKey);
+    // Names past Windows' limits, or that the hive file cannot hold, are
+    // refused before anything is written.
+    if (long invalid = hosted::keyPathError(hosted::splitKeyPath(path))) return invalid;
     long error = 0;
     auto snapshot = hosted::readHive(hive, &error);
     if (!snapshot) return error;
@@ -331,6 +334,7 @@ long deleteKey(RegHandle root, const std::wstring& subKey, bool tree) {
 long regSetValue(RegHandle key, const std::wstring& valueName, std::uint32_t type, const void* data,
                  std::uint32_t byteSize) {
     if (!data && byteSize) return kErrorInvalidParameter;
+    if (long invalid = hosted::valueNameError(valueName)) return invalid;
     if (isStringType(type) && byteSize >= sizeof(wchar_t)) {
         // RegSetValueExW counts a terminator that the size left out when it
         // follows the text in memory (it reads the unit after the data).

@@ -31,6 +31,7 @@ inline constexpr long kErrorMoreData = 234;
 inline constexpr long kErrorNoMoreItems = 259;
 inline constexpr long kErrorDirectory = 267;
 inline constexpr long kErrorRegistryCorrupt = 1015;
+inline constexpr long kErrorRegistryIoFailed = 1016;
 inline constexpr long kErrorCancelled = 1223;
 
 // Registry value types.
@@ -55,6 +56,11 @@ inline constexpr std::uint32_t kFileAttributeDirectory = 0x10;
 inline constexpr std::uint32_t kFileAttributeArchive = 0x20;
 inline constexpr std::uint32_t kFileAttributeNormal = 0x80;
 inline constexpr std::uint32_t kFileAttributeReparsePoint = 0x400;
+
+// Reparse point tags (the links among them; IO_REPARSE_TAG_CLOUD is a cloud placeholder).
+inline constexpr std::uint32_t kIoReparseTagMountPoint = 0xA0000003u;
+inline constexpr std::uint32_t kIoReparseTagSymlink = 0xA000000Cu;
+inline constexpr std::uint32_t kIoReparseTagCloud = 0x9000001Au;
 
 // Drive types (GetDriveTypeW).
 inline constexpr std::uint32_t kDriveUnknown = 0;

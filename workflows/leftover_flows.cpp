@@ -1,10 +1,93 @@
-// Leftover scan and deletion flows. (Not built yet.)
+// Scanning one leftover entry for its files, and deleting the leftovers of a
+// selection of entries.
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+#include "app/language_table.h"
+#include "app/message_box.h"
 #include "app/uninstaller_window.h"
+#include "workflows/delete_failure.h"
+#include "workflows/leftover_search.h"
 
-void UninstallerWindow::scanResiduals() {}
+void UninstallerWindow::scanResiduals() {
+    const int row = table ? table->currentRow() : -1;
+    if (tick(row)) return;
+    // Our own copy: nothing here may depend on the list staying as it is.
+    const SoftwareInfo entry = *softwareAtRow(row);
+    if (!entry.isOrphaned) {
+        MessageBox::information(this, langText(18).toString(), langText(84).toString());
+        return;
+    }
 
-void UninstallerWindow::showLeftoverDialog(SoftwareInfo*, const std::vector<std::string>&, bool) {}
+    std::vector<std::string> paths;
+    {
+        QProgressDialog progress(langText(17).toString(), langText(3).toString(), 0, 0, this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.show();
+        // Once, so that it paints; the search itself processes no events.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        paths = findLeftovers(entry, false, softwareList);
+        progress.close();
+    }
+    if (paths.empty()) {
+        MessageBox::information(this, langText(18).toString(), langText(19).toString());
+        return;
+    }
+    SoftwareInfo shown = entry;
+    showLeftoverDialog(&shown, paths, false);
+}
 
-void UninstallerWindow::batchDeleteResiduals() {}
+void UninstallerWindow::batchDeleteResiduals() {
+    if (!table || !table->selectionModel()) return;
+    const QString title = QString::fromUtf8("批量删除残留");
+    std::vector<SoftwareInfo> entries;
+    for (const QModelIndex& index : table->selectionModel()->selectedRows(0))
+        if (SoftwareInfo* software = softwareAtRow(index.row())) entries.push_back(*software);
+    if (entries.empty()) {
+        MessageBox::information(this, title, QString::fromUtf8("请先按住 Ctrl / Shift 在列表中选择要清理残留的软件。"));
+        return;
+    }
 
-void UninstallerWindow::scanAllResiduals() {}
+    // Only leftover entries contribute; a path two entries share is listed
+    // twice, and the second attempt finds it gone.
+    auto leftoversOfAll = [&] {
+        std::vector<std::string> all;
+        for (const SoftwareInfo& entry : entries) {
+            const auto found = findLeftovers(entry, entry.isOrphaned, softwareList);
+            all.insert(all.end(), found.begin(), found.end());
+        }
+        return all;
+    };
+    const std::vector<std::string> paths = leftoversOfAll();
+    if (paths.empty()) {
+        MessageBox::information(this, title, QString::fromUtf8("所选软件的磁盘残留均已清理，没有发现新的残留文件。"));
+        return;
+    }
+    const QString count = QString::number(paths.size());
+    // The box names every path it is about to delete.
+    if (MessageBox::ask(this, QMessageBox::Question, QString::fromUtf8("批量删除残留预览"),
+                        QString::fromUtf8("即将删除 %1 个残留文件/目录（送回收站）。确认吗？").arg(count), QString(),
+                        pathLines(paths), QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    if (busy) return;
+    busy = true;
+    const PathDeletionReport report = deletePaths(paths);
+    busy = false;
+
+    if (report.allDone()) {
+        const int permanent = report.count(PathOutcome::Removed);
+        const QString text =
+            permanent == 0
+                ? QString::fromUtf8("已删除 %1 个残留文件/目录（已送回收站，可恢复）。").arg(count)
+                : QString::fromUtf8("已删除 %1 个残留文件/目录（其中 %2 个无法送回收站，已永久删除）。")
+                      .arg(count, QString::number(permanent));
+        MessageBox::information(this, QString::fromUtf8("已完成"), text);
+        built_list(false);
+        loadSoftwareList();
+        return;
+    }
+    const auto remaining = leftoversOfAll();
+    MessageBox::warning(this, langText(15).toString(),
+                        langText(26).toString() + "\n\n" + describeDeleteFailure(paths) +
+                            remainderSentence(static_cast<int>(paths.size()), static_cast<int>(remaining.size())));
+}

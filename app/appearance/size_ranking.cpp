@@ -35,6 +35,7 @@ void UninstallerWindow::showSizeRanking() {
     dialog.resize(620, SizeRankWidget::kRowHeight * count + 120);
     auto* layout = new QVBoxLayout(&dialog);
     auto* hint = new QLabel(QString::fromUtf8("按“估算安装大小”排序，点击条目可跳转到列表对应行。"), &dialog);
+    hint->setTextFormat(Qt::PlainText);
     hint->setStyleSheet("color:#9da3ad;");
     layout->addWidget(hint);
     // The entries carry copies of what they draw; a record is only compared by

@@ -1,5 +1,6 @@
 #include "app/appearance/windows_files.h"
 
+#include <QDir>
 #include <algorithm>
 
 #include "engine/volume_access.h"
@@ -15,6 +16,12 @@ bool reachable(const QString& path) { return windowsVolumeStatus(path) != kNoAcc
 std::uint32_t attributesOf(const QString& path) {
     if (path.isEmpty() || !reachable(path)) return platform::kInvalidFileAttributes;
     return platform::getFileAttributes(path.toStdWString());
+}
+
+// Whether a link's target can be opened: reading one byte follows the link.
+bool linkTargetExists(const QString& path) {
+    std::string byte;
+    return platform::readFileBytes(path.toStdWString(), 1, &byte) == platform::kErrorSuccess;
 }
 
 }  // namespace
@@ -54,19 +61,25 @@ QList<FolderEntry> folderEntries(const QString& folder) {
     platform::FindData data;
     while (listing.next(&data))
         entries.append({QString::fromStdWString(data.fileName),
-                        (data.attributes & platform::kFileAttributeDirectory) != 0});
+                        (data.attributes & platform::kFileAttributeDirectory) != 0, data.attributes});
     return entries;
 }
 
 QStringList executablesIn(const QString& folder) {
+    QString base = QDir::cleanPath(QString(folder).replace('\\', '/'));
+    if (!base.endsWith('/')) base += '/';
     QStringList names;
-    for (const FolderEntry& entry : folderEntries(folder))
-        if (!entry.isFolder && entry.name.endsWith(".exe", Qt::CaseInsensitive)) names << entry.name;
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    const QString prefix = folder.endsWith('\\') || folder.endsWith('/') ? folder : folder + "/";
+    for (const FolderEntry& entry : folderEntries(folder)) {
+        if (entry.isFolder || !entry.name.endsWith(".exe", Qt::CaseInsensitive)) continue;
+        if (entry.attributes & platform::kFileAttributeHidden) continue;
+        // A link whose target is gone is a "system" entry to QDir, which lists files only.
+        if ((entry.attributes & platform::kFileAttributeReparsePoint) && !linkTargetExists(base + entry.name))
+            continue;
+        names << entry.name;
+    }
+    names.sort(Qt::CaseSensitive);
     QStringList paths;
-    for (const QString& name : names) paths << prefix + name;
+    for (const QString& name : names) paths << base + name;
     return paths;
 }
 

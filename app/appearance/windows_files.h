@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 // The access status of the volume that holds path (0 accessible, 1 read-only,
 // 2 no access), asked for the volume's root: the engine keeps the first answer
@@ -26,10 +27,13 @@ QString windowsSuffix(const QString& path);
 struct FolderEntry {
     QString name;
     bool isFolder = false;
+    std::uint32_t attributes = 0;  // Windows file attribute bits
 };
 // The entries of a folder (without "." and ".."); links are listed, never entered.
 QList<FolderEntry> folderEntries(const QString& folder);
-// The full paths of the *.exe files directly in a folder, by name.
+// The *.exe files directly in a folder as a QDir listing of files gives them
+// (no hidden files, no links whose target is gone), in case-sensitive name
+// order, each as the folder's path with forward slashes + "/" + its name.
 QStringList executablesIn(const QString& folder);
 
 // The picture in a file, decoded by its content; null when the file is larger

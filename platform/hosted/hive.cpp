@@ -20,17 +20,71 @@ std::string trim(const std::string& s) {
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
-// Reads a quoted string starting at s[pos] == '"'; pos ends after the closing quote.
-bool readQuoted(const std::string& s, size_t& pos, std::string& out) {
+bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Reads a quoted name or string starting at s[pos] == '"'; pos ends after the
+// closing quote. Resolves the escapes of escapeQuoted; any other character
+// after a backslash stands for itself. Fails (with *reason) on an unterminated
+// text or bytes that are not UTF-8.
+bool readQuoted(const std::string& s, size_t& pos, std::wstring& out, const char** reason) {
     ++pos;
     out.clear();
+    std::string run;  // plain bytes since the last \u escape
+    auto flush = [&] {
+        auto wide = decodeUtf8(run);
+        run.clear();
+        if (!wide) return false;
+        out += *wide;
+        return true;
+    };
     while (pos < s.size()) {
         char c = s[pos++];
-        if (c == '"') return true;
-        if (c == '\\' && pos < s.size()) c = s[pos++];
-        out.push_back(c);
+        if (c == '"') {
+            if (!flush()) {
+                *reason = "not valid UTF-8";
+                return false;
+            }
+            return true;
+        }
+        if (c == '\\' && pos < s.size()) {
+            c = s[pos++];
+            if (c == 'u' && pos + 4 <= s.size() && std::all_of(s.begin() + pos, s.begin() + pos + 4, isHex)) {
+                if (!flush()) {
+                    *reason = "not valid UTF-8";
+                    return false;
+                }
+                out.push_back(static_cast<wchar_t>(std::stoul(s.substr(pos, 4), nullptr, 16)));
+                pos += 4;
+                continue;
+            }
+        }
+        run.push_back(c);
     }
+    *reason = "unterminated";
     return false;
+}
+
+bool isSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// A name or string as a quoted text's inside: the registry editor's escapes,
+// and for a name \uXXXX for control characters and lone surrogates. Every
+// unit must be a code point or a lone surrogate (valueNameError sees to it);
+// string data reaches here only when it has no line break, NUL or surrogate.
+std::string escapeQuoted(const std::wstring& text, bool isName) {
+    std::string out;
+    char buf[8];
+    for (wchar_t c : text) {
+        if (c == L'\\' || c == L'"') {
+            out.push_back('\\');
+            out.push_back(static_cast<char>(c));
+        } else if (isName && (c < 0x20 || c == 0x7F || isSurrogate(c))) {
+            std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
+            out += buf;
+        } else {
+            out += encodeUtf8(std::wstring_view(&c, 1)).value_or(std::string());
+        }
+    }
+    return out;
 }
 
 bool parseHexList(const std::string& text, std::vector<std::uint8_t>& out) {
@@ -45,15 +99,6 @@ bool parseHexList(const std::string& text, std::vector<std::uint8_t>& out) {
         out.push_back(static_cast<std::uint8_t>(std::stoul(item, nullptr, 16)));
     }
     return true;
-}
-
-std::string escape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '\\' || c == '"') out.push_back('\\');
-        out.push_back(c);
-    }
-    return out;
 }
 
 std::string hexList(const std::vector<std::uint8_t>& data, size_t prefixLength) {
@@ -85,39 +130,31 @@ bool printableString(const RegValue& v, std::string& utf8) {
     if (w.find(L'\0') != std::wstring::npos || w.find(L'\n') != std::wstring::npos ||
         w.find(L'\r') != std::wstring::npos || toUtf16Le(w) != body)
         return false;
-    auto s = encodeUtf8(w);
-    if (!s) return false;
-    utf8 = *s;
+    if (!encodeUtf8(w)) return false;
+    utf8 = escapeQuoted(w, false);
     return true;
 }
 
-void formatNode(const RegNode& node, const std::wstring& path, bool isRoot, std::string& out) {
-    if (!isRoot || !node.values.empty()) {
-        out += "[" + narrow(path) + "]\r\n";
-        for (const auto& v : node.values) {
-            std::string line = v.name.empty() ? "@=" : "\"" + escape(narrow(v.name)) + "\"=";
-            std::string text;
-            if (printableString(v, text)) {
-                line += "\"" + escape(text) + "\"";
-            } else if (v.type == kTypeDword && v.data.size() == 4) {
-                char buf[16];
-                std::snprintf(buf, sizeof buf, "dword:%08x",
-                              v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) | (unsigned(v.data[3]) << 24));
-                line += buf;
-            } else {
-                char buf[24];
-                if (v.type == kTypeBinary)
-                    std::snprintf(buf, sizeof buf, "hex:");
-                else
-                    std::snprintf(buf, sizeof buf, "hex(%x):", v.type);
-                line += buf;
-                line += hexList(v.data, line.size());
-            }
-            out += line + "\r\n";
-        }
-        out += "\r\n";
+void formatValue(const RegValue& v, std::string& out) {
+    std::string line = v.name.empty() ? "@=" : "\"" + escapeQuoted(v.name, true) + "\"=";
+    std::string text;
+    if (printableString(v, text)) {
+        line += "\"" + text + "\"";
+    } else if (v.type == kTypeDword && v.data.size() == 4) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "dword:%08x",
+                      v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) | (unsigned(v.data[3]) << 24));
+        line += buf;
+    } else {
+        char buf[24];
+        if (v.type == kTypeBinary)
+            std::snprintf(buf, sizeof buf, "hex:");
+        else
+            std::snprintf(buf, sizeof buf, "hex(%x):", v.type);
+        line += buf;
+        line += hexList(v.data, line.size());
     }
-    for (const auto& child : node.children) formatNode(*child, path + L"\\" + child->name, false, out);
+    out += line + "\r\n";
 }
 
 }  // namespace
@@ -172,14 +209,39 @@ bool RegNode::removeValue(const std::wstring& n) {
     return false;
 }
 
-std::unique_ptr<RegNode> RegNode::clone() const {
-    auto copy = std::make_unique<RegNode>();
-    copy->name = name;
-    copy->folded = folded;
-    copy->values = values;
-    copy->children.reserve(children.size());
-    for (const auto& c : children) copy->children.push_back(c->clone());
-    return copy;
+RegNode::~RegNode() {
+    // A chain of keys thousands of levels deep (a damaged file) must not take
+    // one stack frame per level: children are taken apart one by one.
+    std::vector<std::unique_ptr<RegNode>> pending = std::move(children);
+    while (!pending.empty()) {
+        std::unique_ptr<RegNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& c : node->children) pending.push_back(std::move(c));
+        node->children.clear();
+    }
+}
+
+long keyNameError(const std::wstring& name) {
+    if (name.empty() || name.size() > kMaxKeyNameLength) return 87;
+    for (wchar_t c : name)
+        if (c == L'\0' || c == L'\n' || c == L'\r' || c == L'\\' || isSurrogate(c) ||
+            static_cast<std::uint32_t>(c) > 0x10FFFF)
+            return 87;
+    return 0;
+}
+
+long keyPathError(const std::vector<std::wstring>& components) {
+    if (components.size() > kMaxKeyDepth) return 87;
+    for (const auto& c : components)
+        if (long e = keyNameError(c)) return e;
+    return 0;
+}
+
+long valueNameError(const std::wstring& name) {
+    if (name.size() > kMaxValueNameLength) return 87;
+    for (wchar_t c : name)
+        if (static_cast<std::uint32_t>(c) > 0x10FFFF) return 87;
+    return 0;
 }
 
 std::vector<std::wstring> splitKeyPath(const std::wstring& path) {
@@ -252,13 +314,19 @@ std::variant<Hive, ParseError> parseHive(const std::string& fileBytes, const std
             if (line.back() != ']') return ParseError{lineNo, "unterminated key name"};
             std::string path = line.substr(1, line.size() - 2);
             if (!path.empty() && path[0] == '-') return ParseError{lineNo, "deletion entries do not belong in a hive file"};
-            std::wstring wpath = widen(path);
+            auto decoded = decodeUtf8(path);
+            if (!decoded) return ParseError{lineNo, "key name is not valid UTF-8"};
+            const std::wstring& wpath = *decoded;
             std::wstring wprefix = widen(prefix);
             if (wpath.size() < wprefix.size() || !equalsNoCase(wpath.substr(0, wprefix.size()), wprefix) ||
                 (wpath.size() > wprefix.size() && wpath[wprefix.size()] != L'\\'))
                 return ParseError{lineNo, "key outside " + prefix + ": " + path};
+            const auto parts = splitKeyPath(wpath.substr(wprefix.size()));
+            if (parts.size() > kMaxKeyDepth) return ParseError{lineNo, "key deeper than 512 levels"};
+            for (const auto& part : parts)
+                if (part.size() > kMaxKeyNameLength) return ParseError{lineNo, "key name longer than 255 characters"};
             current = hive.root.get();
-            for (const auto& part : splitKeyPath(wpath.substr(wprefix.size()))) current = current->addChild(part);
+            for (const auto& part : parts) current = current->addChild(part);
             continue;
         }
         if (!current) return ParseError{lineNo, "value outside any key"};
@@ -272,9 +340,11 @@ std::variant<Hive, ParseError> parseHive(const std::string& fileBytes, const std
         if (line[0] == '@') {
             pos = 1;
         } else if (line[0] == '"') {
-            std::string name;
-            if (!readQuoted(line, pos, name)) return ParseError{lineNo, "unterminated value name"};
-            value.name = widen(name);
+            const char* reason = "";
+            if (!readQuoted(line, pos, value.name, &reason))
+                return ParseError{lineNo, std::string("value name ") + reason};
+            if (value.name.size() > kMaxValueNameLength)
+                return ParseError{lineNo, "value name longer than 16,383 characters"};
         } else {
             return ParseError{lineNo, "unreadable line"};
         }
@@ -283,13 +353,12 @@ std::variant<Hive, ParseError> parseHive(const std::string& fileBytes, const std
         std::string data = trim(line.substr(pos + 1));
         if (!data.empty() && data[0] == '"') {
             size_t p = 0;
-            std::string str;
-            if (!readQuoted(data, p, str) || !trim(data.substr(p)).empty())
-                return ParseError{lineNo, "unterminated string value"};
-            auto wide = decodeUtf8(str);
-            if (!wide) return ParseError{lineNo, "string value is not valid UTF-8"};
+            std::wstring wide;
+            const char* reason = "";
+            if (!readQuoted(data, p, wide, &reason)) return ParseError{lineNo, std::string("string value ") + reason};
+            if (!trim(data.substr(p)).empty()) return ParseError{lineNo, "text after a string value"};
             value.type = kTypeSz;
-            value.data = toUtf16Le(*wide);
+            value.data = toUtf16Le(wide);
             value.data.push_back(0);
             value.data.push_back(0);
         } else if (data.rfind("dword:", 0) == 0) {
@@ -324,7 +393,20 @@ std::variant<Hive, ParseError> parseHive(const std::string& fileBytes, const std
 
 std::string formatHive(const Hive& hive) {
     std::string out = "Windows Registry Editor Version 5.00\r\n\r\n";
-    formatNode(*hive.root, hive.rootName, true, out);
+    // Every key in name order, each after its parent, without recursion: a
+    // stack of the keys still to write with their paths.
+    std::vector<std::pair<const RegNode*, std::wstring>> pending{{hive.root.get(), hive.rootName}};
+    while (!pending.empty()) {
+        auto [node, path] = std::move(pending.back());
+        pending.pop_back();
+        if (node != hive.root.get() || !node->values.empty()) {
+            out += "[" + narrow(path) + "]\r\n";
+            for (const auto& v : node->values) formatValue(v, out);
+            out += "\r\n";
+        }
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
+            pending.emplace_back(it->get(), path + L"\\" + (*it)->name);
+    }
     return out;
 }
 

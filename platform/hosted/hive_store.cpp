@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -14,7 +16,8 @@
 namespace platform::hosted {
 namespace {
 
-constexpr long kCorrupt = 1015;
+constexpr long kCorrupt = 1015;   // ERROR_REGISTRY_CORRUPT: the file does not parse
+constexpr long kIoFailed = 1016;  // ERROR_REGISTRY_IO_FAILED: it cannot be read or written
 
 struct FileIdentity {
     bool present = false;
@@ -66,32 +69,60 @@ bool readAll(int fd, std::string& out) {
     }
 }
 
+// Whether machine.ini's [faults] hive-read-error names this hive (HKLM or
+// HKCU): its file then fails to read as a disk error would, which tests need
+// since permissions deny nothing to root.
+bool readFaultInjected(HiveId id) {
+    const std::string list = machineConfig()->value("faults", "hive-read-error");
+    const std::string name = id == HiveId::LocalMachine ? "HKLM" : "HKCU";
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(';', start);
+        if (end == std::string::npos) end = list.size();
+        if (list.compare(start, end - start, name) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 // Reads and parses the file. The identity is taken from the open descriptor,
-// so it describes exactly the bytes that were read.
-std::variant<Hive, ParseError> load(HiveId id, const std::string& file, FileIdentity& identity) {
+// so it describes exactly the bytes that were read. Only a missing file is an
+// empty hive: one that exists but cannot be read fails with *code 1016, so
+// that no writer ever replaces a hive it could not read; one that does not
+// parse fails with 1015.
+std::variant<Hive, ParseError> load(HiveId id, const std::string& file, FileIdentity& identity, long* code) {
+    identity = FileIdentity{};
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        identity = FileIdentity{};
+    if (fd < 0 && errno == ENOENT) {
         Hive empty;
         empty.rootName = rootNameOf(id);
         empty.root = std::make_unique<RegNode>();
         empty.root->name = empty.rootName;
         return empty;
     }
+    *code = kIoFailed;
+    if (fd < 0) return ParseError{0, std::string("cannot be opened: ") + std::strerror(errno)};
     struct stat st {};
     std::string bytes;
     bool ok = ::fstat(fd, &st) == 0 && readAll(fd, bytes);
+    const int readErrno = errno;
     ::close(fd);
-    if (!ok) return ParseError{0, "cannot be read"};
+    if (ok && readFaultInjected(id)) return ParseError{0, "cannot be read: injected read error"};
+    if (!ok) return ParseError{0, std::string("cannot be read: ") + std::strerror(readErrno)};
     identity = identityOf(st);
+    *code = kCorrupt;
     return parseHive(bytes, rootNameOf(id));
 }
 
 void report(Cache& cache, const std::string& file, const ParseError& error) {
     if (cache.reported) return;
     cache.reported = true;
-    std::fprintf(stderr, "talvoran: the hosted registry file %s is damaged (line %d: %s); it is left unchanged\n",
-                 file.c_str(), error.line, error.message.c_str());
+    if (error.line > 0)
+        std::fprintf(stderr, "talvoran: the hosted registry file %s is damaged (line %d: %s); it is left unchanged\n",
+                     file.c_str(), error.line, error.message.c_str());
+    else
+        std::fprintf(stderr, "talvoran: the hosted registry file %s %s; it is left unchanged\n", file.c_str(),
+                     error.message.c_str());
 }
 
 // The cache of a hive, emptied when the process switched machines. Called with cache.mutex held.
@@ -121,21 +152,28 @@ std::shared_ptr<const Hive> readHive(HiveId id, long* error) {
     struct stat st {};
     bool present = cache.folderFd >= 0 ? ::fstatat(cache.folderFd, cache.leaf.c_str(), &st, 0) == 0
                                        : ::stat(file.c_str(), &st) == 0;
+    // A file whose status cannot be read is not taken for a missing one: the
+    // load below tells.
+    const bool known = present || errno == ENOENT;
     FileIdentity now = present ? identityOf(st) : FileIdentity{};
-    if ((cache.hive || cache.damaged) && now == cache.identity) {
+    if (known && (cache.hive || cache.damaged) && now == cache.identity) {
         if (cache.damaged) *error = kCorrupt;
         return cache.hive;
     }
     FileIdentity identity;
-    auto parsed = load(id, file, identity);
-    cache.identity = identity;
+    long code = 0;
+    auto parsed = load(id, file, identity, &code);
     if (auto* e = std::get_if<ParseError>(&parsed)) {
-        cache.damaged = true;
+        // A damaged file is remembered until it changes; a read failure is
+        // tried again at the next read.
+        cache.damaged = code == kCorrupt;
+        cache.identity = identity;
         cache.hive.reset();
         report(cache, file, *e);
-        *error = kCorrupt;
+        *error = code;
         return nullptr;
     }
+    cache.identity = identity;
     cache.damaged = false;
     cache.reported = false;
     cache.hive = std::make_shared<const Hive>(std::move(std::get<Hive>(parsed)));
@@ -154,7 +192,7 @@ long modifyHive(HiveId id, const std::function<long(Hive&)>& change, std::shared
     std::lock_guard writeLock(base.writeMutex);
 
     int lockFd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFd < 0) return kCorrupt;
+    if (lockFd < 0) return kIoFailed;
     while (::flock(lockFd, LOCK_EX) != 0) {
     }
     struct Unlock {
@@ -166,11 +204,12 @@ long modifyHive(HiveId id, const std::function<long(Hive&)>& change, std::shared
     } unlock{lockFd};
 
     FileIdentity identity;
-    auto parsed = load(id, file, identity);
+    long code = 0;
+    auto parsed = load(id, file, identity, &code);
     if (auto* e = std::get_if<ParseError>(&parsed)) {
         std::lock_guard lock(base.mutex);
         report(cacheFor(id), file, *e);
-        return kCorrupt;
+        return code;
     }
     Hive& hive = std::get<Hive>(parsed);
     long result = change(hive);
@@ -179,7 +218,7 @@ long modifyHive(HiveId id, const std::function<long(Hive&)>& change, std::shared
     const std::string text = formatHive(hive);
     const std::string temp = file + ".tmp" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return kCorrupt;
+    if (fd < 0) return kIoFailed;
     size_t written = 0;
     while (written < text.size()) {
         ssize_t n = ::write(fd, text.data() + written, text.size() - written);
@@ -190,7 +229,7 @@ long modifyHive(HiveId id, const std::function<long(Hive&)>& change, std::shared
     ::close(fd);
     if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
         ::unlink(temp.c_str());
-        return kCorrupt;
+        return kIoFailed;
     }
     struct stat st {};
     auto shared = std::make_shared<const Hive>(std::move(hive));

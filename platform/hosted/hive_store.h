@@ -5,8 +5,9 @@
 // changed on disk. Writers take an exclusive lock on the hive's lock file,
 // read the current file, apply their change and replace the file atomically,
 // so concurrent writers in several processes never lose an update. A file
-// that cannot be parsed is reported once on standard error and is never
-// written over.
+// that cannot be parsed, or that exists but cannot be read, is reported once
+// on standard error and is never written over; only a missing file is an
+// empty hive.
 #pragma once
 
 #include <functional>
@@ -18,7 +19,8 @@ namespace platform::hosted {
 
 enum class HiveId { LocalMachine = 0, CurrentUser = 1 };
 
-// The current hive, or null with *error set (1015 for a damaged file).
+// The current hive, or null with *error set (1015 for a damaged file, 1016
+// for one that cannot be read).
 std::shared_ptr<const Hive> readHive(HiveId id, long* error);
 
 // The hive as this process last read or wrote it, without looking at the file
@@ -27,8 +29,8 @@ std::shared_ptr<const Hive> readHive(HiveId id, long* error);
 std::shared_ptr<const Hive> lastSeenHive(HiveId id);
 
 // Runs change on the current hive under the lock and, when it answers 0,
-// writes the result. Answers the change's code, or 1015 when the file is damaged
-// or cannot be written. *updated receives the hive as written.
+// writes the result. Answers the change's code, 1015 when the file is damaged,
+// or 1016 when it cannot be read or written. *updated receives the hive as written.
 long modifyHive(HiveId id, const std::function<long(Hive&)>& change,
                 std::shared_ptr<const Hive>* updated = nullptr);
 

@@ -10,7 +10,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
-#include <cstdlib>
 
 #include "tests/support/fixture_machine.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <filesystem>
 #include <QPixmap>
 
 #include "app/appearance/icon_cache.h"
@@ -19,6 +20,17 @@ QColor pixelOf(const QIcon& icon, int x, int y) { return icon.pixmap(20, 20).toI
 QColor colourOf(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
 
 std::string exeWith(std::uint32_t colour) { return peFile({{1, "", {{solid(32, colour), Encoding::Dib32}}}}); }
+
+// Switches the icon log on, as the marker file beside the program does.
+void switchIconLogOn(const AppFixture& m) {
+    QFile marker(m.appPath("icon_debug.on"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+}
+
+QString startupLog(const AppFixture& m) {
+    QFile log(m.appPath("startup.log"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
 
 }  // namespace
 
@@ -173,16 +185,31 @@ TEST(IconResolution, CommonApplicationDataFolderOfThePublisher) {
     EXPECT_TRUE(resolveIcon(&climbing, false, false).isNull()) << "registry text never leaves its folder";
 }
 
+TEST(IconResolution, FastListingIsByCaseSensitiveNameWithForwardSlashes) {
+    AppFixture m;
+    m.file("C:\\Program Files\\Zoo\\apple.exe", exeWith(kGreen))
+        .file("C:\\Program Files\\Zoo\\Zebra.exe", exeWith(kBlue))
+        .file("C:\\Program Files\\Zoo\\notes.txt");
+    // A link whose target is gone is not a file of the listing.
+    std::filesystem::create_symlink(m.host("C:\\Program Files\\Zoo\\gone.exe"),
+                                    m.host("C:\\Program Files\\Zoo\\Broken.exe"));
+    switchIconLogOn(m);
+    SoftwareInfo sw;
+    sw.displayName = "Animals";
+    sw.installLocation = "C:\\Program Files\\Zoo\\";
+    // Upper case sorts before lower case: Zebra.exe is tried before apple.exe.
+    EXPECT_EQ(colourOf(resolveIcon(&sw, false, true)), QColor(Qt::blue));
+    const QString text = startupLog(m);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("候选=2 mode=fast"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("尝试 'C:/Program Files/Zoo/Zebra.exe' -> HIT"))) << text.toStdString();
+}
+
 TEST(IconDebugLog, StepsAreLoggedWhenTheMarkerFileExists) {
     AppFixture m;
-    QFile marker(m.appPath("icon_debug.on"));
-    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-    marker.close();
+    switchIconLogOn(m);
     SoftwareInfo sw;
     sw.displayName = "Msi Thing";
     sw.uninstallString = "MsiExec.exe /X{11111111-2222-3333-4444-555555555555}";
     resolveIcon(&sw, false, true);
-    QFile log(m.appPath("startup.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QString::fromUtf8("[icon] step3 'Msi Thing' 跳过卸载器 '")));
+    EXPECT_TRUE(startupLog(m).contains(QString::fromUtf8("[icon] step3 'Msi Thing' 跳过卸载器 '")));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
@@ -82,13 +84,23 @@ TEST_F(ListCache, RoundTripKeepsEveryMember) {
 TEST_F(ListCache, AgeLimitIsOneHour) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     struct Case {
-        qint64 timestamp;
+        const char* what;
+        QJsonValue timestamp;
         bool accepted;
-    } cases[] = {{now - 59 * 60 * 1000, true}, {now - 61 * 60 * 1000, false}, {now + 3600 * 1000, true}, {0, false}};
+    } cases[] = {{"59 minutes old", now - 59 * 60 * 1000, true},
+                 {"61 minutes old", now - 61 * 60 * 1000, false},
+                 {"an hour ahead", now + 3600 * 1000, true},
+                 {"zero", 0, false},
+                 {"text", "soon", false},
+                 // Far past and future stamps, beyond what a difference with now can hold.
+                 {"-9.3e18", -9.3e18, false},
+                 {"+9.3e18", 9.3e18, true},
+                 {"the least 64-bit integer", std::numeric_limits<qint64>::min(), false},
+                 {"the greatest 64-bit integer", std::numeric_limits<qint64>::max(), true}};
     for (const auto& c : cases) {
         rewrite([&](QJsonObject& root) { root["timestamp"] = c.timestamp; });
         UninstallerWindow w;
-        EXPECT_EQ(load(w), c.accepted) << (now - c.timestamp) / 60000 << " minutes old";
+        EXPECT_EQ(load(w), c.accepted) << c.what;
     }
     rewrite([](QJsonObject& root) { root.remove("timestamp"); });
     UninstallerWindow w;

@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QRegularExpression>
+#include <QResource>
+#include <QtEndian>
 #include <QShortcut>
 #include <QStatusBar>
 
@@ -12,6 +14,23 @@
 
 namespace {
 const char* kPersonalize = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+}
+
+TEST(StartUp, IconIsStoredAsItIsAndTheLanguageTableZlibCompressed) {
+    const QResource icon(":/appicon.ico");
+    ASSERT_TRUE(icon.isValid());
+    EXPECT_EQ(icon.compressionAlgorithm(), QResource::NoCompression);
+    EXPECT_EQ(icon.size(), icon.uncompressedSize());
+
+    const QResource table(":/lang/languages.json");
+    ASSERT_TRUE(table.isValid());
+    EXPECT_EQ(table.compressionAlgorithm(), QResource::ZlibCompression);
+    EXPECT_LT(table.size(), table.uncompressedSize());
+    // Qt's compressed layout: the plain size big-endian in 4 bytes, then the zlib stream.
+    const QByteArray stored(reinterpret_cast<const char*>(table.data()), static_cast<qsizetype>(table.size()));
+    ASSERT_GE(stored.size(), 6);
+    EXPECT_EQ(qFromBigEndian<quint32>(stored.constData()), static_cast<quint32>(table.uncompressedSize()));
+    EXPECT_EQ(static_cast<unsigned char>(stored[4]), 0x78) << "a zlib stream begins with 0x78";
 }
 
 TEST(StartUp, ThemeComesFromTheWindowsSettingOnFirstStartOnly) {

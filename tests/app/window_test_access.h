@@ -37,5 +37,11 @@ struct WindowTestAccess {
     static QComboBox* languageCombo(UninstallerWindow& w) { return w.languageCombo; }
     static QAction* languageAction(UninstallerWindow& w, int i) { return w.languageActions.at(static_cast<size_t>(i)); }
     static void setShowSystemComponents(UninstallerWindow& w, bool on) { w.showSystemComponents = on; }
+    // A live scan followed by the table fill, as every rebuild after a command.
+    static void rescan(UninstallerWindow& w) {
+        w.built_list(false);
+        w.loadSoftwareList();
+    }
+    static void setBusy(UninstallerWindow& w, bool on) { w.busy = on; }
     static void setIconThread(UninstallerWindow& w, QThread* thread) { w.iconThread = thread; }
 };

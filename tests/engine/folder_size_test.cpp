@@ -23,9 +23,12 @@ TEST(FolderSize, SumsFilesBelowTheFolderButNotBehindLinks) {
     fs::create_directory_symlink(m.host("C:\\Big"), m.host("C:\\App\\junction"));
     fs::create_symlink(m.host("C:\\Big\\huge.bin"), m.host("C:\\App\\link.bin"));
     fs::create_directory_symlink("/usr", m.host("C:\\App\\outside"));
+    // A cloud placeholder is a reparse point but no link: it counts with its size.
+    m.file("C:\\App\\cloud.doc", std::string(4000, 'd'))
+        .setting("files", "placeholders", "C:\\App\\cloud.doc");
 
-    EXPECT_EQ(folderSizeBounded("C:\\App"), 1230u);
-    EXPECT_EQ(folderSizeBounded("c:/app/"), 1230u);
+    EXPECT_EQ(folderSizeBounded("C:\\App"), 5230u);
+    EXPECT_EQ(folderSizeBounded("c:/app/"), 5230u);
     EXPECT_EQ(folderSizeBounded("C:\\App\\sub"), 230u);
     struct Case {
         const char* what;

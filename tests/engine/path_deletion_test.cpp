@@ -161,6 +161,31 @@ TEST_F(PathDeletion, RefusedRecycleFallsBackToPermanentRemovalThatNeverFollowsLi
     EXPECT_TRUE(detectionLines().isEmpty()) << "failures are no refusals";
 }
 
+TEST_F(PathDeletion, ReportSaysWhereEachPathWent) {
+    m.file(kLocal + "\\App\\data.bin").file(kLocal + "\\Locked\\in-use.dll").file(kLocal + "\\Locked\\other.txt");
+    // Drive D's Recycle Bin cannot take anything: its place is taken by a file.
+    m.file("D:\\$Recycle.Bin", "not a folder").file("D:\\Stuck\\data.bin");
+    link(kLocal + "\\Link", m.host("D:\\Data"));
+    m.setting("faults", "in-use", kLocal + "\\Locked\\in-use.dll");
+    const std::vector<std::string> paths = {kLocal + "\\App", "D:\\Stuck", kLocal + "\\Link",
+                                            kLocal + "\\Missing", "C:\\Windows", kLocal + "\\Locked"};
+
+    const PathDeletionReport report = deletePaths(paths);
+    EXPECT_EQ(report.paths, paths);
+    const std::vector<PathOutcome> expected = {PathOutcome::Recycled, PathOutcome::Removed, PathOutcome::Removed,
+                                               PathOutcome::Missing,  PathOutcome::Refused, PathOutcome::Failed};
+    EXPECT_EQ(report.outcomes, expected);
+    EXPECT_FALSE(report.allDone());
+    EXPECT_EQ(report.count(PathOutcome::Removed), 2);
+    EXPECT_EQ(report.pathsWith(PathOutcome::Removed), (std::vector<std::string>{"D:\\Stuck", kLocal + "\\Link"}));
+    EXPECT_TRUE(recycled("App"));
+    EXPECT_FALSE(fs::exists(m.host("D:\\Stuck"))) << "the Recycle Bin refused it; it went for good";
+    EXPECT_TRUE(fs::exists(m.host("D:\\Data\\keep.txt")));
+    EXPECT_TRUE(fs::exists(m.host(kLocal + "\\Locked\\in-use.dll")));
+
+    EXPECT_TRUE(deletePaths({kLocal + "\\Missing"}).allDone());
+}
+
 TEST_F(PathDeletion, RecycleBinIsNoLeftoverEvenWhenAnEntryNamesIt) {
     m.file(kLocal + "\\Old\\letter.doc", "dear");
     ASSERT_TRUE(deletePathsToRecycleBin({kLocal + "\\Old"}));

@@ -38,6 +38,9 @@ TEST(DirectoryContract, ListsDirectEntriesWithTheirKinds) {
                 EXPECT_NE(entry.attributes & kFileAttributeDirectory, 0u);
                 EXPECT_EQ(entry.fileSize, 0u);
             }
+            if (!(entry.attributes & kFileAttributeReparsePoint)) {
+                EXPECT_EQ(entry.reparseTag, 0u);
+            }
         }
         EXPECT_EQ(listing.error(), kErrorNoMoreFiles);
         EXPECT_TRUE(sawSystem);

@@ -1,6 +1,8 @@
 // The hosted machine's hive files: format, damage, and several writers.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +40,38 @@ std::uint32_t getDword(const std::wstring& key, const std::wstring& name) {
     long r = regQueryValue(h, name, &type, &v, &size);
     regCloseKey(h);
     return r == kErrorSuccess ? v : 0xDEAD;
+}
+
+// Runs the machine's reg.exe with these arguments as they are (no shell):
+// its exit code, and what it printed on standard output.
+int runReg(const FixtureMachine& m, const std::vector<std::string>& args, std::string* output = nullptr) {
+    const std::string reg = m.host("C:\\Windows\\System32\\reg.exe").string();
+    const std::string out = (m.root().parent_path() / "reg.out").string();
+    std::vector<char*> argv{const_cast<char*>(reg.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, reg.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (output) *output = readFile(out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::wstring queryString(RegHandle root, const std::wstring& key, const std::wstring& name, long* error) {
+    RegHandle h = 0;
+    *error = regOpenKey(root, key, kKeyRead, &h);
+    if (*error != kErrorSuccess) return {};
+    wchar_t buffer[256] = {};
+    std::uint32_t type = 0, size = sizeof buffer;
+    *error = regQueryValue(h, name, &type, buffer, &size);
+    regCloseKey(h);
+    return buffer;
 }
 
 }  // namespace
@@ -96,6 +130,10 @@ TEST(HiveFile, DamageIsReportedWithItsLine) {
         {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\X]\r\n\"v\"=\"open\r\n", 3},
         {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\X]\r\n\"v\"=hex:1,zz\r\n", 3},
         {"Windows Registry Editor Version 5.00\r\n[-HKEY_CURRENT_USER\\X]\r\n", 2},
+        // A value name that is not UTF-8 is damage, never the default value.
+        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\X]\r\n\"\xff\xfe\"=\"x\"\r\n", 3},
+        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\X\xc3]\r\n", 2},
+        {"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\X]\r\n\"v\"=\"\xc3(\"\r\n", 4},
     };
     for (const auto& c : cases) {
         auto parsed = hosted::parseHive(c.text, L"HKEY_CURRENT_USER");
@@ -180,6 +218,130 @@ TEST(HostedRegistry, EmptySubkeyNeverDeletesAHive) {
     EXPECT_EQ(regDeleteTree(kHkeyCurrentUser, L""), kErrorInvalidParameter);
     EXPECT_EQ(regDeleteTree(kHkeyCurrentUser, L"\\"), kErrorInvalidParameter);
     EXPECT_EQ(regDeleteKey(kHkeyCurrentUser, L""), kErrorInvalidParameter);
+    EXPECT_EQ(getDword(L"Software\\Keep", L"V"), 1u);
+}
+
+TEST(HiveFile, NamesWithControlCharactersRoundTrip) {
+    const std::wstring names[] = {L"line\nbreak", L"cr\r\nlf", L"tab\there", L"bell\x07 and \x1f and \x7f",
+                                  L"quote \" back\\slash \\u0041", std::wstring(L"lone \xD800 surrogate"),
+                                  L"trailing space ", L"\u5FAE\u4FE1 \U0001F600"};
+    hosted::Hive hive;
+    hive.rootName = L"HKEY_CURRENT_USER";
+    hive.root = std::make_unique<hosted::RegNode>();
+    hosted::RegNode* key = hive.root->addChild(L"tab\tkey ]");
+    std::uint8_t n = 0;
+    for (const auto& name : names) key->setValue({name, kRegBinary, {n++}});
+    const std::string text = hosted::formatHive(hive);
+    auto parsed = hosted::parseHive(text, L"HKEY_CURRENT_USER");
+    ASSERT_TRUE(std::holds_alternative<hosted::Hive>(parsed)) << std::get<hosted::ParseError>(parsed).message;
+    const hosted::RegNode* back = std::get<hosted::Hive>(parsed).find(L"tab\tkey ]");
+    ASSERT_NE(back, nullptr) << text;
+    ASSERT_EQ(back->values.size(), std::size(names)) << text;
+    for (size_t i = 0; i < std::size(names); ++i) {
+        EXPECT_EQ(back->values[i].name, names[i]) << i;
+        EXPECT_EQ(back->values[i].data, std::vector<std::uint8_t>{static_cast<std::uint8_t>(i)}) << i;
+    }
+}
+
+TEST(HiveFile, DeepKeysAreNeitherParsedNorFreedByRecursion) {
+    // A damaged file with a key 200,000 levels deep: an error with its line.
+    std::string deep = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER";
+    for (int i = 0; i < 200000; ++i) deep += "\\k";
+    deep += "]\r\n";
+    auto parsed = hosted::parseHive(deep, L"HKEY_CURRENT_USER");
+    ASSERT_TRUE(std::holds_alternative<hosted::ParseError>(parsed));
+    EXPECT_EQ(std::get<hosted::ParseError>(parsed).line, 3);
+
+    // 512 levels are Windows' limit and round-trip.
+    std::string limit = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER";
+    for (int i = 0; i < 512; ++i) limit += "\\k";
+    limit += "]\r\n\"v\"=dword:00000001\r\n";
+    auto atLimit = hosted::parseHive(limit, L"HKEY_CURRENT_USER");
+    ASSERT_TRUE(std::holds_alternative<hosted::Hive>(atLimit));
+    EXPECT_NE(hosted::formatHive(std::get<hosted::Hive>(atLimit)).find(limit.substr(41)), std::string::npos);
+
+    // A chain far deeper than any stack is freed without recursion.
+    auto root = std::make_unique<hosted::RegNode>();
+    hosted::RegNode* node = root.get();
+    for (int i = 0; i < 1000000; ++i) node = node->addChild(L"k");
+    root.reset();
+}
+
+TEST(HostedRegistry, UnreadableHiveRefusesReadsAndWritesAndKeepsItsFile) {
+    FixtureMachine m;
+    m.registry("[HKEY_CURRENT_USER\\Software\\Keep]\n\"A\"=dword:00000001\n");
+    const auto file = m.root() / "registry" / "HKCU.reg";
+    const std::string before = readFile(file);
+    m.setting("faults", "hive-read-error", "HKCU");
+    RegHandle h = 0;
+    EXPECT_EQ(regOpenKey(kHkeyCurrentUser, L"Software\\Keep", kKeyRead, &h), kErrorRegistryIoFailed);
+    EXPECT_EQ(setDword(L"Software\\New", L"V", 1), kErrorRegistryIoFailed);
+    EXPECT_EQ(regDeleteTree(kHkeyCurrentUser, L"Software\\Keep"), kErrorRegistryIoFailed);
+    EXPECT_NE(runReg(m.installSystemTools(), {"add", "HKCU\\Software\\New", "/v", "V", "/d", "x", "/f"}), 0);
+    EXPECT_EQ(readFile(file), before);
+    // HKLM reads on.
+    EXPECT_EQ(regOpenKey(kHkeyLocalMachine, L"", kKeyRead, &h), kErrorSuccess);
+
+    // Once it reads again, nothing was lost.
+    m.setting("faults", "hive-read-error", "");
+    EXPECT_EQ(getDword(L"Software\\Keep", L"A"), 1u);
+    EXPECT_EQ(setDword(L"Software\\New", L"V", 2), kErrorSuccess);
+    EXPECT_EQ(getDword(L"Software\\Keep", L"A"), 1u);
+}
+
+TEST(HostedRegistry, ControlCharactersInNamesRoundTripThroughRegExeAndTheApi) {
+    FixtureMachine m;
+    m.installSystemTools();
+    const std::string names[] = {"line\nbreak", "cr\r\nlf", "tab\there", "esc\x1b[0m"};
+    for (const auto& name : names)
+        ASSERT_EQ(runReg(m, {"add", "HKCU\\Software\\Odd", "/v", name, "/d", "data of " + name, "/f"}), 0) << name;
+    ASSERT_EQ(setDword(L"Software\\Odd", L"api\nname\t", 7), kErrorSuccess);
+    // Every later read of the hive still works, through the API and reg.exe.
+    for (const auto& name : names) {
+        long error = 0;
+        const std::wstring wide(name.begin(), name.end());
+        EXPECT_EQ(queryString(kHkeyCurrentUser, L"Software\\Odd", wide, &error), L"data of " + wide) << name;
+        EXPECT_EQ(error, kErrorSuccess);
+        std::string shown;
+        EXPECT_EQ(runReg(m, {"query", "HKCU\\Software\\Odd", "/v", name}, &shown), 0) << name;
+        EXPECT_NE(shown.find("data of " + name), std::string::npos) << shown;
+    }
+    EXPECT_EQ(getDword(L"Software\\Odd", L"api\nname\t"), 7u);
+    EXPECT_EQ(runReg(m, {"delete", "HKCU\\Software\\Odd", "/v", "line\nbreak", "/f"}), 0);
+    long error = 0;
+    queryString(kHkeyCurrentUser, L"Software\\Odd", L"line\nbreak", &error);
+    EXPECT_EQ(error, kErrorFileNotFound);
+}
+
+TEST(HostedRegistry, NamesAndDepthsPastWindowsLimitsAreRefusedBeforeWriting) {
+    FixtureMachine m;
+    const auto file = m.root() / "registry" / "HKCU.reg";
+    ASSERT_EQ(setDword(L"Software\\Keep", L"V", 1), kErrorSuccess);
+    std::wstring levels512;
+    for (int i = 0; i < 512; ++i) levels512 += L"k\\";
+    struct Case {
+        const char* what;
+        std::wstring key;
+        std::wstring value;
+        long expected;
+    } cases[] = {
+        {"513 levels", levels512 + L"k", L"V", kErrorInvalidParameter},
+        {"a key name of 256 characters", L"Software\\" + std::wstring(256, L'n'), L"V", kErrorInvalidParameter},
+        {"a line break in a key name", L"Software\\a\nb", L"V", kErrorInvalidParameter},
+        {"a lone surrogate in a key name", L"Software\\a\xDC00", L"V", kErrorInvalidParameter},
+        {"a value name of 16,384 characters", L"Software\\Keep", std::wstring(16384, L'v'), kErrorInvalidParameter},
+        {"512 levels", levels512, L"V", kErrorSuccess},
+        {"a key name of 255 characters", L"Software\\" + std::wstring(255, L'n'), L"V", kErrorSuccess},
+        {"a value name of 16,383 characters", L"Software\\Keep", std::wstring(16383, L'v'), kErrorSuccess},
+    };
+    for (const auto& c : cases) {
+        const std::string written = readFile(file);
+        EXPECT_EQ(setDword(c.key, c.value, 2), c.expected) << c.what;
+        if (c.expected == kErrorSuccess)
+            EXPECT_EQ(getDword(c.key, c.value), 2u) << c.what;
+        else
+            EXPECT_EQ(readFile(file), written) << c.what;
+    }
     EXPECT_EQ(getDword(L"Software\\Keep", L"V"), 1u);
 }
 

@@ -325,3 +325,24 @@ TEST_F(RegistryContract, ClosingTwiceGivesInvalidHandle) {
     EXPECT_EQ(regCloseKey(once), kErrorInvalidHandle);
     EXPECT_EQ(regCloseKey(kHkeyCurrentUser), kErrorSuccess);
 }
+
+TEST_F(RegistryContract, KeyNamesUpTo255Characters) {
+    CONTRACT_SKIP_ON_WINE("Wine takes key names of 256 characters");
+    RegHandle sub = 0;
+    ASSERT_EQ(regCreateKey(key_, std::wstring(255, L'k'), kKeyAllAccess, &sub), kErrorSuccess);
+    regCloseKey(sub);
+    EXPECT_NE(regCreateKey(key_, std::wstring(256, L'k'), kKeyAllAccess, &sub), kErrorSuccess);
+}
+
+TEST_F(RegistryContract, ValueNamesUpToTheirLimitWithControlCharacters) {
+    const std::uint32_t one = 1;
+    EXPECT_EQ(regSetValue(key_, std::wstring(16383, L'v'), kRegDword, &one, sizeof one), kErrorSuccess);
+    EXPECT_NE(regSetValue(key_, std::wstring(16384, L'v'), kRegDword, &one, sizeof one), kErrorSuccess);
+
+    const std::wstring odd = L"line\r\nbreak\ttab\x01";
+    ASSERT_EQ(regSetValue(key_, odd, kRegDword, &one, sizeof one), kErrorSuccess);
+    std::uint32_t value = 0, type = 0, bytes = sizeof value;
+    EXPECT_EQ(regQueryValue(key_, odd, &type, &value, &bytes), kErrorSuccess);
+    EXPECT_EQ(value, 1u);
+    EXPECT_EQ(regQueryValue(key_, L"line", &type, &value, &bytes), kErrorFileNotFound);
+}

@@ -1,0 +1,130 @@
+// The check of every leftover entry and its clean-all.
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/language_table.h"
+#include "tests/workflows/flow_fixture.h"
+
+namespace {
+
+const std::string kMarkup = "<img src=x><b>Bold</b>";
+
+SoftwareInfo leftover(const std::string& name, const std::string& installLocation) {
+    SoftwareInfo sw("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" +
+                    (name.empty() ? std::string("Nameless") : name));
+    sw.displayName = name;
+    sw.installLocation = installLocation;
+    sw.isOrphaned = true;
+    return sw;
+}
+
+class LeftoverCheck : public FlowTest {
+protected:
+    LeftoverCheck() {
+        m.file(kRoaming + "\\Ghost\\settings.ini").file("D:\\Apps\\Ghost\\data.bin").file("D:\\Apps\\Markup\\m.dat");
+        m.file(kRoaming + "\\Keep\\keep.ini").file("C:\\Windows\\System32\\kernel32.dll");
+        entry("Keep", R"("DisplayName"="Keep")");
+    }
+    // The list as a scan would give it: Ghost's name is lost, another name is markup.
+    void showLeftovers() {
+        w.buildUi();
+        built = true;
+        SoftwareInfo ghost = leftover("Ghost", "D:\\Apps\\Ghost");
+        SoftwareInfo nameless = leftover("", "D:\\Apps\\Ghost");
+        SoftwareInfo alive = leftover("Keep", "");
+        alive.isOrphaned = false;
+        WindowTestAccess::showList(w, {ghost, leftover(kMarkup, "D:\\Apps\\Markup"), leftover("Vanished", ""),
+                                       nameless, alive});
+    }
+    const std::vector<std::string> found = {kRoaming + "\\Ghost", "D:\\Apps\\Ghost", "D:\\Apps\\Markup"};
+};
+
+}  // namespace
+
+TEST_F(LeftoverCheck, NothingToCheckOrNothingFound) {
+    scan();
+    answer({QMessageBox::Ok});
+    run("scanAllResiduals");
+    WindowTestAccess::showList(w, {leftover("Vanished", ""), leftover("Gone", "D:\\Apps\\Gone")});
+    answer({QMessageBox::Ok});
+    run("scanAllResiduals");
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_EQ(boxes()[0].title, u("残留体检"));
+    EXPECT_EQ(boxes()[0].text, u("未发现残留项。所有已注册软件的卸载程序都仍然存在。"));
+    EXPECT_EQ(boxes()[1].text, u("共检查 2 个残留项，未在磁盘上发现可清理的残留文件/目录。"));
+}
+
+TEST_F(LeftoverCheck, GroupsByProgramAndCleansAll) {
+    showLeftovers();
+    const auto outside = treeOutside(found);
+    const int scansBefore = rebuilds();
+    QString summary, listing;
+    Qt::TextFormat format = Qt::AutoText;
+    bool stillOpen = true;
+    setDialogShownHook([&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), u("残留体检结果"));
+        auto* label = d->findChild<QLabel*>();
+        summary = label->text();
+        format = label->textFormat();
+        listing = d->findChild<QTextEdit*>("leftoverList")->toPlainText();
+        answer({QMessageBox::Yes, QMessageBox::Ok});
+        d->findChild<QPushButton*>("cleanAllButton")->click();
+        stillOpen = d->isVisible();
+    });
+    run("scanAllResiduals");
+
+    EXPECT_EQ(summary, u("在 3 个残留项中发现 4 个残留文件/目录："));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(listing, u("■ Ghost（2 项）\n    ") + QString::fromStdString(found[0]) + u("\n    D:\\Apps\\Ghost\n") +
+                           u("■ ") + QString::fromStdString(kMarkup) + u("（1 项）\n    D:\\Apps\\Markup\n") +
+                           u("■ (未命名)（1 项）\n    D:\\Apps\\Ghost\n"));
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_EQ(boxes()[0].title, u("确认清理"));
+    EXPECT_EQ(boxes()[0].text, u("即将删除上面列出的 4 个残留文件/目录，此操作不可撤销。\n确定继续吗？"));
+    EXPECT_EQ(boxes()[1].title, u("完成"));
+    EXPECT_EQ(boxes()[1].text, u("已清理 4 个残留文件/目录。"));
+    EXPECT_FALSE(stillOpen);
+    for (const auto& path : found) EXPECT_FALSE(exists(path)) << path;
+    EXPECT_EQ(treeOutside(found), outside);
+    EXPECT_EQ(history(), (std::vector<HistoryLine>{{u("全局残留清理"), u("(全部残留项)"), true, u("清理 4 项")}}));
+    EXPECT_EQ(rebuilds(), scansBefore + 1);
+}
+
+TEST_F(LeftoverCheck, PartialFailureIsRecordedAndKeepsTheResult) {
+    m.setting("faults", "in-use", "D:\\Apps\\Markup\\m.dat");
+    showLeftovers();
+    const int scansBefore = rebuilds();
+    bool stillOpen = false;
+    setDialogShownHook([&](QDialog* d) {
+        answer({QMessageBox::Yes, QMessageBox::Ok});
+        d->findChild<QPushButton*>("cleanAllButton")->click();
+        stillOpen = d->isVisible();
+        d->findChild<QPushButton*>("closeButton")->click();
+    });
+    run("scanAllResiduals");
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_EQ(boxes()[1].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes()[1].title, u("部分失败"));
+    EXPECT_EQ(boxes()[1].text, u("部分残留未能删除（可能被占用或无权限）。\n\n部分残留文件删除失败，"
+                                 "可能正被其它程序占用。请关闭相关程序后重试。"));
+    EXPECT_FALSE(exists(kRoaming + "\\Ghost"));
+    EXPECT_TRUE(exists("D:\\Apps\\Markup\\m.dat"));
+    EXPECT_EQ(history(), (std::vector<HistoryLine>{{u("全局残留清理"), u("(全部残留项)"), false, u("部分删除失败")}}));
+    EXPECT_EQ(rebuilds(), scansBefore);
+}
+
+// The leftover dialog of one entry shows a name holding markup as typed.
+TEST_F(LeftoverCheck, LeftoverDialogShowsAMarkupNameAsTyped) {
+    showLeftovers();
+    QString listing;
+    setDialogShownHook([&](QDialog* d) {
+        listing = d->findChild<QTextEdit*>("leftoverList")->toPlainText();
+        d->reject();
+    });
+    makeCurrent(kMarkup);
+    run("scanResiduals");
+    EXPECT_TRUE(listing.startsWith(langText(22).toString().arg(QString::fromStdString(kMarkup)))) << listing.toStdString();
+    EXPECT_TRUE(exists("D:\\Apps\\Markup\\m.dat"));
+}

@@ -1,0 +1,136 @@
+// The check of every leftover entry: their files grouped by program, with a
+// clean-all action.
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "app/message_box.h"
+#include "app/uninstaller_window.h"
+#include "workflows/delete_failure.h"
+#include "workflows/flow_dialog.h"
+#include "workflows/leftover_search.h"
+
+namespace {
+
+// One program's leftovers in the check.
+struct LeftoverGroup {
+    QString name;
+    std::vector<std::string> paths;
+};
+
+const char* const kCheckTitle = "残留体检";
+
+}  // namespace
+
+void UninstallerWindow::scanAllResiduals() {
+    // Copies: the search processes events, and the clean-up rebuilds the list.
+    std::vector<SoftwareInfo> entries;
+    for (const SoftwareInfo& software : softwareList)
+        if (software.isOrphaned) entries.push_back(software);
+    if (entries.empty()) {
+        MessageBox::information(this, QString::fromUtf8(kCheckTitle),
+                                QString::fromUtf8("未发现残留项。所有已注册软件的卸载程序都仍然存在。"));
+        return;
+    }
+
+    std::vector<LeftoverGroup> groups;
+    bool cancelled = false;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QProgressDialog progress(QString::fromUtf8("正在扫描残留…"), QString::fromUtf8("取消"), 0,
+                                 static_cast<int>(entries.size()), this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(300);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (progress.wasCanceled()) {
+                cancelled = true;
+                break;
+            }
+            std::vector<std::string> paths = findLeftovers(entries[i], true, softwareList);
+            if (!paths.empty()) {
+                const QString name = QString::fromStdString(entries[i].displayName);
+                groups.push_back({name.isEmpty() ? QString::fromUtf8("(未命名)") : name, std::move(paths)});
+            }
+            progress.setValue(static_cast<int>(i + 1));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        progress.close();
+        QApplication::restoreOverrideCursor();
+    }
+    if (cancelled) {
+        MessageBox::information(this, QString::fromUtf8(kCheckTitle), QString::fromUtf8("扫描已取消。"));
+        return;
+    }
+    if (groups.empty()) {
+        MessageBox::information(
+            this, QString::fromUtf8(kCheckTitle),
+            QString::fromUtf8("共检查 %1 个残留项，未在磁盘上发现可清理的残留文件/目录。").arg(QString::number(entries.size())));
+        return;
+    }
+
+    std::vector<std::string> all;
+    QString listing;
+    for (const LeftoverGroup& group : groups) {
+        all.insert(all.end(), group.paths.begin(), group.paths.end());
+        listing += QString::fromUtf8("■ %1（%2 项）\n").arg(group.name, QString::number(group.paths.size()));
+        for (const std::string& path : group.paths) listing += "    " + QString::fromStdString(path) + "\n";
+    }
+    const QString total = QString::number(all.size());
+
+    QDialog dialog(this);
+    dialog.setWindowTitle(QString::fromUtf8("残留体检结果"));
+    dialog.resize(660, 480);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* summary =
+        new QLabel(QString::fromUtf8("在 %1 个残留项中发现 %2 个残留文件/目录：").arg(QString::number(groups.size()), total),
+                   &dialog);
+    summary->setTextFormat(Qt::PlainText);
+    summary->setStyleSheet("font-weight:bold;");
+    layout->addWidget(summary);
+    auto* list = new QTextEdit(&dialog);
+    list->setObjectName("leftoverList");
+    list->setReadOnly(true);
+    list->setPlainText(listing);
+    layout->addWidget(list);
+    auto* buttons = new QHBoxLayout;
+    auto* cleanAll = new QPushButton(QString::fromUtf8("一键清理全部"), &dialog);
+    cleanAll->setObjectName("cleanAllButton");
+    auto* close = new QPushButton(QString::fromUtf8("关闭"), &dialog);
+    close->setObjectName("closeButton");
+    buttons->addWidget(cleanAll);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+
+    const QString everyEntry = QString::fromUtf8("(全部残留项)");
+    bool cleaned = false;
+    connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
+    connect(cleanAll, &QPushButton::clicked, &dialog, [&] {
+        if (MessageBox::question(&dialog, QString::fromUtf8("确认清理"),
+                                 QString::fromUtf8("即将删除上面列出的 %1 个残留文件/目录，此操作不可撤销。\n确定继续吗？")
+                                     .arg(total)) != QMessageBox::Yes)
+            return;
+        if (deletePaths(all).allDone()) {
+            MessageBox::information(&dialog, QString::fromUtf8("完成"),
+                                    QString::fromUtf8("已清理 %1 个残留文件/目录。").arg(total));
+            dialog.accept();
+            appendHistory(QString::fromUtf8("全局残留清理"), everyEntry, true, QString::fromUtf8("清理 %1 项").arg(total));
+            cleaned = true;
+            return;
+        }
+        appendHistory(QString::fromUtf8("全局残留清理"), everyEntry, false, QString::fromUtf8("部分删除失败"));
+        MessageBox::warning(&dialog, QString::fromUtf8("部分失败"),
+                            QString::fromUtf8("部分残留未能删除（可能被占用或无权限）。\n\n%1").arg(describeDeleteFailure(all)));
+    });
+    runModal(dialog);
+
+    if (cleaned) {
+        built_list(false);
+        loadSoftwareList();
+    }
+}

@@ -1,0 +1,68 @@
+// The leftover result dialog: one entry's leftover paths, with Delete all.
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "app/language_table.h"
+#include "app/message_box.h"
+#include "app/uninstaller_window.h"
+#include "workflows/delete_failure.h"
+#include "workflows/flow_dialog.h"
+#include "workflows/leftover_search.h"
+
+void UninstallerWindow::showLeftoverDialog(SoftwareInfo* software, const std::vector<std::string>& paths, bool force) {
+    if (!software || paths.empty()) return;
+    // A successful deletion rebuilds the list, which replaces every record:
+    // the dialog works on its own copies from the start.
+    const SoftwareInfo entry = *software;
+    const std::vector<std::string> listed = paths;
+    const QString name = QString::fromStdString(entry.displayName);
+
+    QDialog dialog(this);
+    dialog.setWindowTitle(langText(20).toString());
+    dialog.resize(600, 400);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new QTextEdit(&dialog);
+    list->setObjectName("leftoverList");
+    list->setReadOnly(true);
+    list->setPlainText(langText(22).toString().arg(name) +
+                       langText(23).toString().arg(QString::number(listed.size())) + pathLines(listed));
+    layout->addWidget(list);
+    auto* buttons = new QHBoxLayout;
+    auto* deleteAll = new QPushButton(langText(24).toString(), &dialog);
+    deleteAll->setObjectName("deleteAllButton");
+    auto* cancel = new QPushButton(langText(3).toString(), &dialog);
+    cancel->setObjectName("cancelButton");
+    buttons->addWidget(deleteAll);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+
+    bool deleted = false;
+    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    connect(deleteAll, &QPushButton::clicked, &dialog, [&] {
+        const QString count = QString::number(listed.size());
+        if (MessageBox::question(&dialog, QString::fromUtf8("确认删除残留文件"),
+                                 QString::fromUtf8("即将删除上面列出的 %1 个残留文件/目录，此操作不可撤销。\n确定继续吗？")
+                                     .arg(count)) != QMessageBox::Yes)
+            return;
+        if (deletePaths(listed).allDone()) {
+            MessageBox::information(&dialog, langText(13).toString(), langText(25).toString());
+            appendHistory(QString::fromUtf8("删除残留"), name, true, QString::fromUtf8("%1 个文件/目录").arg(count));
+            deleted = true;
+            dialog.accept();
+            return;
+        }
+        const auto remaining = findLeftovers(entry, force, softwareList);
+        MessageBox::warning(&dialog, langText(15).toString(),
+                            langText(26).toString() + "\n\n" + describeDeleteFailure(listed) +
+                                remainderSentence(static_cast<int>(listed.size()), static_cast<int>(remaining.size())));
+    });
+    runModal(dialog);
+
+    if (deleted) {
+        built_list(false);
+        loadSoftwareList();
+    }
+}

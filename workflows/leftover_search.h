@@ -1,0 +1,15 @@
+// The leftover search as the window's flows ask for it.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "engine/software_info.h"
+
+// The leftover paths of entry (residualCandidates), judged against the
+// window's current list of entries.
+std::vector<std::string> findLeftovers(const SoftwareInfo& entry, bool force, const std::vector<SoftwareInfo>& list);
+
+// The paths one per line, for a box's detailed text or a dialog's list.
+QString pathLines(const std::vector<std::string>& paths);
