@@ -154,6 +154,8 @@ private:
     bool loadDesktopWallpaper();
     QString customBackgroundPath() const;
     QPixmap blurPixmap(const QPixmap& source) const;
+    // The scaled and blurred copies are made again at the next paint.
+    void dropScaledBackgrounds();
     // Background icon loader (appearance/icon_loader.cpp). Every replacement
     // of softwareList goes through retireListForIconLoaders first.
     void retireListForIconLoaders();

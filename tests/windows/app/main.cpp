@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
 
 #include "app/language_table.h"
+#include "app/uninstaller_window.h"
 #include "tests/windows/windows_machine.h"
 
 int main(int argc, char** argv) {
@@ -16,5 +18,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Talvoran");
     QApplication::setApplicationVersion("0.1.0");
+    // A start must not stop at the release notes, nor ask the network.
+    QSettings settings("Uninstaller", "uninstaller");
+    settings.setValue("updatePopup/lastShown", versionLabel());
+    settings.setValue("updateHost", "127.0.0.1:9");
+    settings.sync();
     return RUN_ALL_TESTS();
 }
