@@ -11,6 +11,14 @@
 #include "app/uninstaller_window.h"
 
 void UninstallerWindow::built_list(bool allowCache) {
+    // Every replacement of the list comes through here. While a command holds
+    // records the replacement waits for it to end; while the list is being
+    // replaced already, a second replacement is not started under it.
+    if (listHeld()) {
+        listRebuildDue = true;
+        return;
+    }
+    if (listLocked()) return;
     // The records are replaced and then written by the pool threads while the
     // local event loop turns: nothing else may touch them meanwhile.
     ListLock lock(this);
@@ -62,6 +70,9 @@ void UninstallerWindow::built_list(bool allowCache) {
     // The map is never cancelled: every record gets its details, also after Cancel.
     if (!watcher.isFinished()) loop.exec();
     watcher.waitForFinished();
+    // Every record has its details now, even when the map ended before its
+    // progress reports were delivered: closing the dialog is no cancel.
+    progress = itemCount;
 
     zeroSharedFolderSizes(softwareList);
     for (const SoftwareInfo& s : softwareList) totalSize += s.size;

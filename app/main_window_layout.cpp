@@ -240,6 +240,11 @@ QString windowBuildDate() { return QString(__DATE__).simplified(); }
 
 void UninstallerWindow::refreshList() {
     if (listLocked()) return;
+    if (listHeld()) {
+        listRebuildDue = true;
+        statusBar()->showMessage(QString::fromUtf8("列表正被其它操作使用，将在它结束后刷新。"), 4000);
+        return;
+    }
     built_list(false);
     loadSoftwareList();
 }

@@ -77,3 +77,16 @@ ListLock::~ListLock() {
         if (window_->mainMenuBar) window_->mainMenuBar->setEnabled(true);
     }
 }
+
+ListHold::ListHold(UninstallerWindow* window) : window_(window) { ++window_->listHoldDepth; }
+
+void ListHold::rebuildOnRelease() { window_->listRebuildDue = true; }
+
+void ListHold::release() {
+    if (!held_) return;
+    held_ = false;
+    if (--window_->listHoldDepth > 0 || !window_->listRebuildDue) return;
+    window_->listRebuildDue = false;
+    window_->built_list(false);
+    window_->loadSoftwareList();
+}

@@ -24,6 +24,7 @@
 #include "engine/engine.h"
 
 class HighlightDelegate;
+struct ExportRow;
 class QDialog;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -62,6 +63,9 @@ public:
     // True while the list is being replaced and its rows rebuilt: the records'
     // pointers held by rows are dead then, so no command may touch them.
     bool listLocked() const { return listLockDepth > 0; }
+    // True while a command keeps pointers to records across event processing
+    // (an uninstall run, its dialogs): the list is not replaced until it ends.
+    bool listHeld() const { return listHoldDepth > 0; }
 
     void buildUi();
 
@@ -119,6 +123,7 @@ private slots:
 
 private:
     friend class ListLock;
+    friend class ListHold;
     friend struct WindowTestAccess;
 
     // List and table (list_loading.cpp, table_fill.cpp, list_filter.cpp).
@@ -149,6 +154,8 @@ private:
     bool loadDesktopWallpaper();
     QString customBackgroundPath() const;
     QPixmap blurPixmap(const QPixmap& source) const;
+    // The scaled and blurred copies are made again at the next paint.
+    void dropScaledBackgrounds();
     // Background icon loader (appearance/icon_loader.cpp). Every replacement
     // of softwareList goes through retireListForIconLoaders first.
     void retireListForIconLoaders();
@@ -166,6 +173,9 @@ private:
     void appendHistory(const QString& op, const QString& name, bool success, const QString& detail);
     // Release-notes popup (workflows/release_notes_popup.cpp).
     void showChangelogPopup();
+    // List export (workflows/list_export.cpp).
+    QList<ExportRow> collectExportRows(bool selectedOnly);
+    void exportRows(bool selectedOnly, const QString& caption, const QString& defaultName);
     // Start with Windows (workflows/about_and_autostart.cpp).
     bool isAutoStartEnabled();
 
@@ -231,6 +241,12 @@ private:
     std::vector<SoftwareInfo> softwareList;
     std::map<int, std::vector<SoftwareInfo*>> groups;
     int listLockDepth = 0;
+    int listHoldDepth = 0;
+    // A rebuild was asked for while the list was held; made when the last hold ends.
+    bool listRebuildDue = false;
+    // The uninstall flows' "no leftovers" note, shown again after their rebuild
+    // (the rebuilt table's summary takes the status bar over).
+    QString leftoverNote;
     // Counts replacements of softwareList; results and callbacks made for an
     // earlier list compare it and drop themselves.
     quint64 listGeneration = 0;
@@ -250,6 +266,29 @@ public:
 
 private:
     UninstallerWindow* window_;
+};
+
+// Keeps the records of the window's list in place for a command that holds
+// pointers to them while events are processed (Refresh, F5, another
+// command's dialog may ask to rebuild the list meanwhile). Such a rebuild is
+// put off, not lost: when the last hold ends, the list is rebuilt once.
+class ListHold {
+public:
+    explicit ListHold(UninstallerWindow* window);
+    ~ListHold() { release(); }
+    ListHold(const ListHold&) = delete;
+    ListHold& operator=(const ListHold&) = delete;
+
+    // The command's own rebuild, made when the last hold ends.
+    void rebuildOnRelease();
+    // Ends the hold now; when it was the last one and a rebuild is due, the
+    // list is rebuilt before this returns. The command's record pointers
+    // are dead afterwards.
+    void release();
+
+private:
+    UninstallerWindow* window_;
+    bool held_ = true;
 };
 
 Q_DECLARE_METATYPE(SoftwareInfo*)

@@ -37,3 +37,40 @@ function(talvoran_windows_executable target kind)
         endif()
     endif()
 endfunction()
+
+# The Windows build of the Qt program (Qt for MinGW-w64 from tools/build-qt-mingw):
+# every program and test lands in <build>/bin, and the target windows_runtime
+# puts beside them what they need to start: Qt's DLLs, the platform, style and
+# image-format plugins, and the C++ runtime DLLs of the posix-thread compiler.
+function(talvoran_windows_runtime)
+    if(NOT WIN32)
+        return()
+    endif()
+    set(bin ${CMAKE_BINARY_DIR}/bin)
+    set(libraries)
+    foreach(module Core Gui Widgets Network Concurrent)
+        list(APPEND libraries $<TARGET_FILE:Qt6::${module}>)
+    endforeach()
+    # Debian's posix-thread runtime (the 12-posix folder), not the win32 one.
+    foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+            OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+            message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know ${dll}")
+        endif()
+        list(APPEND libraries ${path})
+    endforeach()
+    set(commands COMMAND ${CMAKE_COMMAND} -E copy_if_different ${libraries} ${bin})
+    foreach(plugin IN ITEMS
+            platforms/QWindowsIntegrationPlugin styles/QWindowsVistaStylePlugin
+            imageformats/QICOPlugin imageformats/QGifPlugin imageformats/QJpegPlugin)
+        cmake_path(GET plugin PARENT_PATH kind)
+        cmake_path(GET plugin FILENAME name)
+        if(TARGET Qt6::${name})
+            list(APPEND commands
+                COMMAND ${CMAKE_COMMAND} -E make_directory ${bin}/${kind}
+                COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Qt6::${name}> ${bin}/${kind})
+        endif()
+    endforeach()
+    add_custom_target(windows_runtime ALL ${commands} VERBATIM)
+endfunction()

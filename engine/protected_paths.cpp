@@ -3,9 +3,6 @@
 #include <optional>
 #include <vector>
 
-#include <QString>
-#include <QStringList>
-
 #include "engine/ascii_case.h"
 #include "engine/registry_read.h"
 #include "engine/text_conversion.h"
@@ -13,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "platform/text.h"
 #include "platform/types.h"
 
 namespace {
@@ -99,11 +97,33 @@ bool equalsOrBelow(const std::string& p, const std::string& folder) {
                            p[folder.size()] == '/');
 }
 
-QString folded(const std::string& s) { return QString::fromUtf8(s).toCaseFolded(); }
+// Folders are compared in their normalised form, where only letters beyond
+// ASCII still differ in case: those compare as Windows compares names.
+bool sameNoCase(const std::wstring& a, const std::wstring& b) {
+    return platform::compareStringOrdinal(a, b, true) == platform::kCstrEqual;
+}
 
-std::optional<QString> foldedFolder(const std::wstring& path) {
+bool equalsOrBelowNoCase(const std::wstring& p, const std::wstring& folder) {
+    return sameNoCase(p, folder) ||
+           (p.size() > folder.size() && p[folder.size()] == L'/' && sameNoCase(p.substr(0, folder.size()), folder));
+}
+
+template <typename Text>
+std::vector<Text> split(const Text& s, bool skipEmpty) {
+    std::vector<Text> parts;
+    size_t start = 0;
+    while (start <= s.size()) {
+        size_t end = s.find('/', start);
+        if (end == Text::npos) end = s.size();
+        if (!skipEmpty || end > start) parts.push_back(s.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::optional<std::wstring> normalisedFolder(const std::wstring& path) {
     if (path.empty()) return std::nullopt;
-    if (auto n = normalisedLongForm(wideToUtf8(path))) return folded(*n);
+    if (auto n = normalisedLongForm(wideToUtf8(path))) return utf8ToWide(*n);
     return std::nullopt;
 }
 
@@ -113,8 +133,8 @@ std::wstring expanded(const wchar_t* text) {
 }
 
 // The well-known shell folders of the machine's user and of all users, and
-// the user's Temp folder, normalised and case-folded.
-std::vector<QString> wellKnownFolders() {
+// the user's Temp folder, normalised.
+std::vector<std::wstring> wellKnownFolders() {
     std::vector<std::wstring> folders;
     auto add = [&](long hr, const std::wstring& path) {
         if (hr == 0 && !path.empty()) folders.push_back(path);
@@ -143,19 +163,19 @@ std::vector<QString> wellKnownFolders() {
     }
     add(0, expanded(L"%TEMP%"));
     add(0, expanded(L"%TMP%"));
-    std::vector<QString> out;
+    std::vector<std::wstring> out;
     for (const auto& folder : folders)
-        if (auto f = foldedFolder(folder)) out.push_back(*f);
+        if (auto f = normalisedFolder(folder)) out.push_back(*f);
     return out;
 }
 
 // The profile folders the machine knows besides those under a drive's Users
 // folder: the user's own and every one in the registry's profile list.
-std::vector<QString> registeredProfiles() {
-    std::vector<QString> out;
+std::vector<std::wstring> registeredProfiles() {
+    std::vector<std::wstring> out;
     std::wstring own;
     if (platform::getFolderPath(platform::kCsidlProfile, &own) == 0)
-        if (auto f = foldedFolder(own)) out.push_back(*f);
+        if (auto f = normalisedFolder(own)) out.push_back(*f);
     platform::RegHandle key = 0;
     if (platform::regOpenKey(platform::kHkeyLocalMachine, utf8ToWide(kProfileList), platform::kKeyRead, &key) !=
         platform::kErrorSuccess)
@@ -165,7 +185,7 @@ std::vector<QString> registeredProfiles() {
         std::uint32_t units = 256;
         if (platform::regEnumKey(key, index, name, &units) != platform::kErrorSuccess) break;
         const std::string sub = std::string(kProfileList) + "\\" + wideToUtf8(std::wstring(name, units));
-        if (auto f = foldedFolder(utf8ToWide(readRegString(platform::kHkeyLocalMachine, sub, "ProfileImagePath"))))
+        if (auto f = normalisedFolder(utf8ToWide(readRegString(platform::kHkeyLocalMachine, sub, "ProfileImagePath"))))
             out.push_back(*f);
     }
     platform::regCloseKey(key);
@@ -175,12 +195,12 @@ std::vector<QString> registeredProfiles() {
 // Within a profile folder: the folder itself, its direct subfolders (Desktop,
 // Documents, AppData, ...), AppData's Local, LocalLow and Roaming, and the
 // folders in Local that Windows and its packaged programs share.
-bool isProfileFolder(const QStringList& rel) {
+bool isProfileFolder(const std::vector<std::wstring>& rel) {
     if (rel.size() <= 1) return true;
-    if (rel[0] != "appdata") return false;
-    if (rel.size() == 2) return rel[1] == "local" || rel[1] == "locallow" || rel[1] == "roaming";
-    return rel.size() == 3 && rel[1] == "local" &&
-           (rel[2] == "microsoft" || rel[2] == "packages" || rel[2] == "programs" || rel[2] == "temp");
+    if (rel[0] != L"appdata") return false;
+    if (rel.size() == 2) return rel[1] == L"local" || rel[1] == L"locallow" || rel[1] == L"roaming";
+    return rel.size() == 3 && rel[1] == L"local" &&
+           (rel[2] == L"microsoft" || rel[2] == L"packages" || rel[2] == L"programs" || rel[2] == L"temp");
 }
 
 // A server name that names this computer: localhost, a loopback address, or
@@ -196,10 +216,10 @@ bool isThisComputer(const std::string& server) {
 // through an administrative share (C$, ADMIN$, ...) on any server, or any
 // share of this computer. No leftover ever lives there.
 bool isProtectedNetworkPath(const std::string& p) {
-    const QStringList parts = QString::fromStdString(p.substr(2)).split('/');
-    const std::string server = parts.value(0).toStdString();
-    const QString share = parts.value(1);
-    return server.empty() || share.endsWith('$') || isThisComputer(server);
+    const std::vector<std::string> parts = split(p.substr(2), false);
+    const std::string server = parts.empty() ? std::string() : parts[0];
+    const std::string share = parts.size() > 1 ? parts[1] : std::string();
+    return server.empty() || (!share.empty() && share.back() == '$') || isThisComputer(server);
 }
 
 }  // namespace
@@ -220,17 +240,19 @@ bool isProtectedPath(const std::string& path) {
     // The shared roots themselves.
     if (p == drive + "/users" || p == drive + "/programdata") return true;
 
-    const QString f = folded(p);
+    const std::wstring f = utf8ToWide(p);
+    if (f.empty()) return true;  // no text Windows could open
     // Every profile's own folders, for every profile on the machine.
-    std::vector<QString> profiles = registeredProfiles();
-    const QStringList parts = f.split('/');
-    if (parts.size() >= 3 && parts[1] == "users") profiles.push_back(parts.mid(0, 3).join('/'));
-    for (const QString& profile : profiles)
-        if (f == profile || (f.startsWith(profile) && f.at(profile.size()) == u'/'))
-            if (isProfileFolder(f.mid(profile.size() + 1).split('/', Qt::SkipEmptyParts))) return true;
+    std::vector<std::wstring> profiles = registeredProfiles();
+    const std::vector<std::wstring> parts = split(f, false);
+    if (parts.size() >= 3 && parts[1] == L"users") profiles.push_back(parts[0] + L"/" + parts[1] + L"/" + parts[2]);
+    for (const std::wstring& profile : profiles)
+        if (equalsOrBelowNoCase(f, profile))
+            if (isProfileFolder(split(f.size() > profile.size() ? f.substr(profile.size() + 1) : std::wstring(), true)))
+                return true;
     // A well-known shell folder, or a folder that holds one: deleting it
     // would delete the user's files with it. Folders inside stay deletable.
-    for (const QString& known : wellKnownFolders())
-        if (known == f || (known.startsWith(f) && known.at(f.size()) == u'/')) return true;
+    for (const std::wstring& known : wellKnownFolders())
+        if (equalsOrBelowNoCase(known, f)) return true;
     return false;
 }

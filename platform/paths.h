@@ -31,6 +31,20 @@ long removeLink(const std::wstring& path);
 // the first error; what could be removed is removed.
 long removePermanently(const std::wstring& path);
 
+// DeleteFileW(path): one file (not a folder); 2 when there is none.
+long deleteFile(const std::wstring& path);
+
+// Removes folder with everything below it once process processId has ended,
+// and returns at once: 0 when the removal was started, else the Win32 error.
+// Windows: ShellExecuteW(nullptr, "open", powerShell,
+// deferred_removal::powerShellArguments(), <cmd's folder>, SW_HIDE), the
+// folder, the process id and cmd passed in its environment (see
+// platform/deferred_removal.h); cmd runs "rmdir /s /q" on the folder. The
+// hosted machine has neither program: a detached host shell waits for the
+// process and then removes the folder's host path, never following a link.
+long removeFolderAfterProcessEnds(const std::wstring& folder, std::uint32_t processId,
+                                  const std::wstring& powerShell, const std::wstring& cmd);
+
 // CreateDirectoryW(path, nullptr): one folder; its parent must exist.
 long createDirectory(const std::wstring& path);
 

@@ -1,6 +1,9 @@
 #include "platform/paths.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +14,8 @@
 #include "platform/hosted/file_guard.h"
 #include "platform/hosted/machine.h"
 #include "platform/types.h"
+
+extern char** environ;
 
 namespace platform {
 namespace {
@@ -137,6 +142,55 @@ long removePermanently(const std::wstring& path) {
     auto host = removablePath(path, &error);
     if (!host) return error;
     return removeTree(*host);
+}
+
+long deleteFile(const std::wstring& path) {
+    long error = 0;
+    auto host = changeablePath(path, &error);
+    if (!host) return error;
+    struct stat st {};
+    if (::lstat(host->c_str(), &st) != 0) return errnoToWin32(errno);
+    if (S_ISDIR(st.st_mode)) return kErrorAccessDenied;  // DeleteFileW never removes a folder
+    if (hosted::isPathInUse(*host)) return kErrorSharingViolation;
+    return ::unlink(host->c_str()) == 0 ? kErrorSuccess : errnoToWin32(errno);
+}
+
+long removeFolderAfterProcessEnds(const std::wstring& folder, std::uint32_t processId,
+                                  const std::wstring& /*powerShell*/, const std::wstring& /*cmd*/) {
+    long error = 0;
+    auto host = changeablePath(folder, &error);
+    if (!host) return error;
+    struct stat st {};
+    if (::lstat(host->c_str(), &st) != 0) return errnoToWin32(errno);
+    if (!S_ISDIR(st.st_mode)) return kErrorDirectory;
+    auto windows = hosted::windowsPath(*host);
+    if (!windows || windows->size() <= 3) return kErrorAccessDenied;  // a drive itself
+    // A fixed script; the process id and the folder are its positional
+    // arguments. It puts the waiting part in the background and ends, so the
+    // waiting shell is nobody's child. A process that has ended but was not
+    // collected by its parent yet (state Z) counts as ended.
+    static const char script[] =
+        R"sh(( while [ -e "/proc/$1" ] && [ "$(sed -n 's/^.*) \(.\).*$/\1/p' "/proc/$1/stat" 2>/dev/null)" != Z ]; )sh"
+        R"sh(do sleep 0.1; done; exec rm -rf -- "$2" ) &)sh";
+    const std::string pid = std::to_string(processId);
+    const std::string target = host->string();
+    const char* argv[] = {"/bin/sh", "-c", script, "talvoran-deferred-removal", pid.c_str(), target.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, "/");
+    for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd ? O_WRONLY : O_RDONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t shell = -1;
+    int rc = ::posix_spawn(&shell, "/bin/sh", &actions, &attributes, const_cast<char* const*>(argv), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return kErrorFileNotFound;
+    int status = 0;
+    while (::waitpid(shell, &status, 0) < 0 && errno == EINTR) {
+    }
+    return kErrorSuccess;
 }
 
 long createDirectory(const std::wstring& path) {

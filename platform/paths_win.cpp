@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include <windows.h>
+#include <shellapi.h>
 
+#include <string>
 #include <vector>
+
+#include "platform/deferred_removal.h"
 
 namespace platform {
 namespace {
@@ -127,6 +131,29 @@ long removePermanently(const std::wstring& path) {
     }
     if (!RemoveDirectoryW(path.c_str()) && !first) first = static_cast<long>(GetLastError());
     return first;
+}
+
+long deleteFile(const std::wstring& path) {
+    return DeleteFileW(path.c_str()) ? ERROR_SUCCESS : static_cast<long>(GetLastError());
+}
+
+long removeFolderAfterProcessEnds(const std::wstring& folder, std::uint32_t processId,
+                                  const std::wstring& powerShell, const std::wstring& cmd) {
+    using namespace deferred_removal;
+    // PowerShell inherits these, and cmd.exe from it; no command line holds them.
+    SetEnvironmentVariableW(kFolderVariable, folder.c_str());
+    SetEnvironmentVariableW(kProcessIdVariable, std::to_wstring(processId).c_str());
+    SetEnvironmentVariableW(kCmdVariable, cmd.c_str());
+    // A neutral working directory, never one inside the folder: the system directory.
+    const size_t cut = cmd.find_last_of(L"\\/");
+    const std::wstring directory = cut == std::wstring::npos ? std::wstring() : cmd.substr(0, cut);
+    const std::wstring parameters = powerShellArguments();
+    HINSTANCE started = ShellExecuteW(nullptr, L"open", powerShell.c_str(), parameters.c_str(),
+                                      directory.empty() ? nullptr : directory.c_str(), SW_HIDE);
+    const auto code = reinterpret_cast<INT_PTR>(started);
+    const long error = code > 32 ? ERROR_SUCCESS : static_cast<long>(GetLastError() ? GetLastError() : code);
+    for (const wchar_t* name : {kFolderVariable, kProcessIdVariable, kCmdVariable}) SetEnvironmentVariableW(name, nullptr);
+    return error;
 }
 
 long createDirectory(const std::wstring& path) {

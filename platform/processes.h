@@ -29,4 +29,18 @@ long processCreationTime(std::uint32_t processId, std::uint64_t* creationTime);
 // GetCurrentProcessId().
 std::uint32_t currentProcessId();
 
+// GetModuleFileNameW(nullptr, buffer, bufferUnits): the full path of this
+// process's program; empty when it cannot be read or does not fit. On the
+// hosted machine, a program of ours installed there as a wrapper script is
+// named by that script's Windows path.
+std::wstring moduleFileName(std::uint32_t bufferUnits);
+
+// Ends by force every other process named imageName whose image lies directly
+// in folder (names compared without case): for each such snapshot entry
+// OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE |
+// SYNCHRONIZE), QueryFullProcessImageNameW, TerminateProcess(process, 1);
+// then waits for them (WaitForSingleObject) for at most timeoutMs in all.
+// Answers how many were ended. A process of that name elsewhere is left alone.
+int endProcessesInFolder(const std::wstring& folder, const std::wstring& imageName, std::uint32_t timeoutMs);
+
 }  // namespace platform

@@ -1,13 +1,18 @@
 #include "platform/processes.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
+#include "platform/hosted/case_fold.h"
 #include "platform/hosted/machine.h"
 #include "platform/hosted/utf.h"
 
@@ -33,11 +38,15 @@ bool onMachine(const std::string& hostFile, const std::string& drivesPrefix) {
            fs::path(hostFile).lexically_normal().string().rfind(drivesPrefix, 0) == 0;
 }
 
-// The image file name Windows would show: a program or script that lies on
-// the hosted machine by its own file name ("app.exe", even when an interpreter
-// runs it), any other host process by its executable's name, else by its
-// argv[0], else by the kernel's short name.
-std::string imageName(const fs::path& proc, const std::string& drivesPrefix) {
+struct Image {
+    std::string name;         // the image file name Windows would show
+    std::string machineFile;  // the host file of a program or script on the machine, else ""
+};
+
+// A program or script that lies on the hosted machine is the process's image
+// ("app.exe", even when an interpreter runs it); any other host process is
+// named by its executable, else by its argv[0], else by the kernel's short name.
+Image processImage(const fs::path& proc, const std::string& drivesPrefix) {
     std::error_code ec;
     std::string exe = fs::read_symlink(proc / "exe", ec).string();
     const std::string deleted = " (deleted)";
@@ -46,14 +55,27 @@ std::string imageName(const fs::path& proc, const std::string& drivesPrefix) {
     std::vector<std::string> args;
     std::istringstream cmdline(readFile(proc / "cmdline"));
     for (std::string arg; args.size() < 2 && std::getline(cmdline, arg, '\0');) args.push_back(arg);
-    if (onMachine(exe, drivesPrefix)) return baseName(exe);
+    if (onMachine(exe, drivesPrefix)) return {baseName(exe), exe};
     for (const auto& arg : args)
-        if (onMachine(arg, drivesPrefix)) return baseName(arg);
-    if (!exe.empty()) return baseName(exe);
-    if (!args.empty() && !args[0].empty()) return baseName(args[0]);
+        if (onMachine(arg, drivesPrefix)) return {baseName(arg), arg};
+    if (!exe.empty()) return {baseName(exe), {}};
+    if (!args.empty() && !args[0].empty()) return {baseName(args[0]), {}};
     std::string comm = readFile(proc / "comm");
     while (!comm.empty() && comm.back() == '\n') comm.pop_back();
-    return comm;
+    return {comm, {}};
+}
+
+std::string machineDrivesPrefix() {
+    std::string prefix = (hosted::machineRoot() / "drives").lexically_normal().string();
+    if (prefix.back() != '/') prefix += '/';
+    return prefix;
+}
+
+std::wstring withBackslashesTrimmed(std::wstring path) {
+    for (auto& c : path)
+        if (c == L'/') c = L'\\';
+    while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+    return path;
 }
 
 // The fields of /proc/<pid>/stat the snapshot needs.
@@ -101,11 +123,17 @@ unsigned long long bootTicks() {
     return 0;
 }
 
+// A process that has ended, or that has ended and waits for its parent to
+// collect it, is gone for Windows.
+bool processGone(pid_t pid) {
+    const auto stat = readStat(fs::path("/proc") / std::to_string(pid));
+    return !stat || stat->state == 'Z' || stat->state == 'X';
+}
+
 }  // namespace
 
 bool processSnapshot(std::vector<ProcessEntry>* processes) {
-    std::string drivesPrefix = (hosted::machineRoot() / "drives").lexically_normal().string();
-    if (drivesPrefix.back() != '/') drivesPrefix += '/';
+    const std::string drivesPrefix = machineDrivesPrefix();
     processes->clear();
     // A Windows snapshot is taken at one instant. /proc is listed at one
     // instant and read afterwards, so a process may end between the two after
@@ -127,7 +155,7 @@ bool processSnapshot(std::vector<ProcessEntry>* processes) {
             const auto stat = readStat(it->path());
             // Ended while we looked, or ended and not yet collected: Windows lists neither.
             if (!stat || stat->state == 'Z' || stat->state == 'X') continue;
-            std::string name = imageName(it->path(), drivesPrefix);
+            std::string name = processImage(it->path(), drivesPrefix).name;
             if (name.empty()) continue;
             const auto id = static_cast<std::uint32_t>(std::stoul(pid));
             processes->push_back({id, windowsParentOf(id, *stat), hosted::widen(name)});
@@ -149,5 +177,46 @@ long processCreationTime(std::uint32_t processId, std::uint64_t* creationTime) {
 }
 
 std::uint32_t currentProcessId() { return static_cast<std::uint32_t>(::getpid()); }
+
+std::wstring moduleFileName(std::uint32_t bufferUnits) {
+    // A wrapper script that starts one of our programs on the machine names
+    // itself in TALVORAN_MODULE for the process it becomes (same process id).
+    std::error_code ec;
+    fs::path file = fs::read_symlink("/proc/self/exe", ec);
+    const char* module = std::getenv("TALVORAN_MODULE");
+    const char* modulePid = std::getenv("TALVORAN_MODULE_PID");
+    if (module && modulePid && std::to_string(::getpid()) == modulePid) file = module;
+    std::optional<std::wstring> path;
+    if (!file.empty() && onMachine(file.string(), machineDrivesPrefix())) path = hosted::windowsPath(file);
+    if (!path || path->size() + 1 > bufferUnits) return {};
+    return *path;
+}
+
+int endProcessesInFolder(const std::wstring& folder, const std::wstring& imageName, std::uint32_t timeoutMs) {
+    std::error_code ec;
+    fs::directory_iterator it("/proc", ec);
+    if (ec) return 0;
+    const std::string drives = machineDrivesPrefix();
+    const std::wstring wanted = withBackslashesTrimmed(folder) + L"\\" + imageName;
+    const pid_t self = ::getpid();
+    std::vector<pid_t> ended;
+    for (fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        const std::string pid = it->path().filename().string();
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t id = static_cast<pid_t>(std::stol(pid));
+        if (id == self) continue;
+        const Image image = processImage(it->path(), drives);
+        if (image.machineFile.empty() || !hosted::equalsNoCase(hosted::widen(image.name), imageName)) continue;
+        auto path = hosted::windowsPath(fs::path(image.machineFile).lexically_normal());
+        if (!path || !hosted::equalsNoCase(*path, wanted)) continue;
+        if (::kill(id, SIGKILL) == 0) ended.push_back(id);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (pid_t id : ended)
+        while (!processGone(id) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return static_cast<int>(ended.size());
+}
 
 }  // namespace platform

@@ -1,10 +1,12 @@
 #include "platform/text.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <cwchar>
 #include <string_view>
 
+#include "platform/hosted/case_fold.h"
 #include "platform/hosted/utf.h"
 
 namespace platform {
@@ -32,6 +34,17 @@ int wideCharToMultiByte(const wchar_t* src, char* dst, int dstBytes) {
     hosted::writeUtf8(text, dst);
     dst[needed - 1] = '\0';
     return needed;
+}
+
+int compareStringOrdinal(const std::wstring& a, const std::wstring& b, bool ignoreCase) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const wchar_t x = ignoreCase ? hosted::foldCase(a[i]) : a[i];
+        const wchar_t y = ignoreCase ? hosted::foldCase(b[i]) : b[i];
+        if (x != y) return x < y ? kCstrLessThan : kCstrGreaterThan;
+    }
+    if (a.size() == b.size()) return kCstrEqual;
+    return a.size() < b.size() ? kCstrLessThan : kCstrGreaterThan;
 }
 
 }  // namespace platform

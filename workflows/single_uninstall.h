@@ -3,5 +3,14 @@
 
 #include <QString>
 
-// The uninstall command as it is shown to the user.
+#include "engine/software_info.h"
+
+// The product's own Uninstall key, below HKEY_CURRENT_USER.
+inline constexpr char kProductUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Talvoran";
+
+// Whether the entry is the product's own (compared exactly).
+bool isProductEntry(const SoftwareInfo& sw);
+
+// The uninstall command as it is shown to the user: the command trimmed, the
+// quotes around the program path dropped, nothing else changed.
 QString displayUninstallCommand(const QString& command);

@@ -59,9 +59,7 @@ bool UninstallerWindow::loadDesktopWallpaper() {
     const QImage image = decodePicture(QByteArray::fromStdString(bytes));
     if (image.isNull()) return false;
     background = QPixmap::fromImage(limitBackgroundSize(image));
-    scaledBackground = QPixmap();
-    scaledSize = QSize();
-    blurredBackground = QPixmap();
+    dropScaledBackgrounds();
     return true;
 }
 
@@ -84,9 +82,7 @@ void UninstallerWindow::setCustomBackground() {
         return;
     }
     background = QPixmap::fromImage(image);
-    scaledBackground = QPixmap();
-    scaledSize = QSize();
-    blurredBackground = QPixmap();
+    dropScaledBackgrounds();
     bgFollowDesktop = false;
     storeSettings({{"customBg", true}, {"bgFollowDesktop", false}});
     setTheme(theme);
@@ -95,9 +91,7 @@ void UninstallerWindow::setCustomBackground() {
 void UninstallerWindow::clearCustomBackground() {
     QFile::remove(customBackgroundPath());
     background = QPixmap();
-    scaledBackground = QPixmap();
-    blurredBackground = QPixmap();
-    scaledSize = QSize();
+    dropScaledBackgrounds();
     bgFollowDesktop = false;
     storeSettings({{"customBg", false}, {"bgFollowDesktop", false}});
     setTheme(theme);
@@ -127,9 +121,7 @@ void UninstallerWindow::setBgDim(int level) {
 void UninstallerWindow::setBgMode(int mode) {
     bgMode = qBound(0, mode, 2);
     storeSettings({{"bgMode", bgMode}});
-    scaledBackground = QPixmap();
-    scaledSize = QSize();
-    blurredBackground = QPixmap();
+    dropScaledBackgrounds();
     syncBackgroundMenu();
     update();
 }
@@ -137,11 +129,15 @@ void UninstallerWindow::setBgMode(int mode) {
 void UninstallerWindow::setBgBlur(bool on) {
     bgBlur = on;
     storeSettings({{"bgBlur", bgBlur}});
+    dropScaledBackgrounds();
+    syncBackgroundMenu();
+    update();
+}
+
+void UninstallerWindow::dropScaledBackgrounds() {
     scaledBackground = QPixmap();
     scaledSize = QSize();
     blurredBackground = QPixmap();
-    syncBackgroundMenu();
-    update();
 }
 
 void UninstallerWindow::syncBackgroundMenu() {

@@ -1,4 +1,5 @@
-// System programs of the hosted machine that are programs of ours (reg.exe).
+// Programs of ours on the hosted machine: system programs (reg.exe) and the
+// product's own programs, each a wrapper script at its Windows place.
 #pragma once
 
 #include <filesystem>
@@ -11,5 +12,13 @@ namespace platform::hosted {
 // cannot be written.
 bool installSystemTool(const std::filesystem::path& root, const std::string& exeName,
                        const std::filesystem::path& binary);
+
+// Writes script (a host path inside the machine at root, folders made as
+// needed): it runs binary on that machine with the arguments it was given,
+// and names itself to it (TALVORAN_MODULE, TALVORAN_MODULE_PID), so that the
+// program's own module path is the script's Windows path. false when it
+// cannot be written.
+bool installProgram(const std::filesystem::path& root, const std::filesystem::path& script,
+                    const std::filesystem::path& binary);
 
 }  // namespace platform::hosted

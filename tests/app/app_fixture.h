@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include "app/uninstaller_window.h"
 #include "tests/support/fixture_machine.h"
 
 class AppFixture : public FixtureMachine {
@@ -23,6 +24,11 @@ public:
         // The application's local data folder (operation history, stored
         // background) is the test's own; it does not exist until a write makes it.
         ::setenv("XDG_DATA_HOME", (root().parent_path() / "data").c_str(), 1);
+        // The release notes of this version were seen, so that a start does
+        // not stop at the popup; the update check asks a port where nothing
+        // listens. Tests of those two change these settings.
+        storeSetting("updatePopup/lastShown", versionLabel());
+        storeSetting("updateHost", "127.0.0.1:9");
     }
 
     static void storeSetting(const QString& key, const QVariant& value) {

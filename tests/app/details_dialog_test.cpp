@@ -113,7 +113,8 @@ TEST(DetailsDialog, ShowsEveryValueAsTyped) {
             {t(66), t(73) + QString::fromUtf8("（卸载程序不存在）")},
             {t(42), "C:\\Program Files\\Bold"},
             {QString::fromUtf8("注册表位置"), QString::fromStdString(full.orgPath)},
-            {QString::fromUtf8("卸载命令"), QString::fromStdString(full.uninstallString)},
+            // Shown as it runs: the program path's quotes dropped, nothing else.
+            {QString::fromUtf8("卸载命令"), "C:\\Program Files\\Bold\\uninst.exe /S <tag>"},
             {t(28), "https://example.com/help"},
             {t(29), "https://example.com/about"},
         };

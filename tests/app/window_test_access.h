@@ -43,5 +43,7 @@ struct WindowTestAccess {
         w.loadSoftwareList();
     }
     static void setBusy(UninstallerWindow& w, bool on) { w.busy = on; }
+    static bool busy(const UninstallerWindow& w) { return w.busy; }
+    static void showChangelogPopup(UninstallerWindow& w) { w.showChangelogPopup(); }
     static void setIconThread(UninstallerWindow& w, QThread* thread) { w.iconThread = thread; }
 };

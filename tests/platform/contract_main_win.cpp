@@ -65,6 +65,7 @@ std::wstring waitingProgram(const std::string& exeName, std::wstring* parameters
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     const std::wstring path = scratchFolder() + L"\\" + std::wstring(exeName.begin(), exeName.end());
+    fs::create_directories(fs::path(path).parent_path());
     CopyFileW(self, path.c_str(), FALSE);
     *parameters = L"--talvoran-wait";
     return path;

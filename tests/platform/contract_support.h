@@ -32,9 +32,9 @@ void createFolder(const std::wstring& windowsPath);
 // Writes a file named `name` (ASCII) into the scratch folder and returns its path.
 std::wstring scratchFile(const std::string& name, const std::string& bytes);
 
-// Puts a program named exeName into the scratch folder that keeps running for
-// about a minute unless it is ended, and returns its path; *parameters receives
-// what it must be started with.
+// Puts a program named exeName (which may name subfolders, "A\\app.exe") into
+// the scratch folder that keeps running for about a minute unless it is ended,
+// and returns its path; *parameters receives what it must be started with.
 std::wstring waitingProgram(const std::string& exeName, std::wstring* parameters);
 
 // Sets or clears a file's read-only attribute.

@@ -1,10 +1,15 @@
 // What the path functions promise, on every backend.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "tests/platform/contract_support.h"
+#include "platform/environment.h"
 #include "platform/paths.h"
+#include "platform/process_handles.h"
+#include "platform/processes.h"
 #include "platform/shell.h"
 #include "platform/types.h"
 
@@ -101,6 +106,45 @@ TEST_F(PathsContract, PermanentRemovalOfFoldersFilesAndMissingPaths) {
     EXPECT_FALSE(exists(base_ + L"\\tree"));
     EXPECT_FALSE(exists(base_ + L"\\single.txt"));
     EXPECT_TRUE(isNotFound(removePermanently(base_ + L"\\tree")));
+}
+
+TEST_F(PathsContract, DeleteFileRemovesOneFileAndNoFolder) {
+    ASSERT_EQ(writeFileBytes(base_ + L"\\App.lnk", "x"), kErrorSuccess);
+    ASSERT_EQ(createDirectory(base_ + L"\\folder"), kErrorSuccess);
+    EXPECT_EQ(deleteFile(base_ + L"\\App.lnk"), kErrorSuccess);
+    EXPECT_FALSE(exists(base_ + L"\\App.lnk"));
+    EXPECT_TRUE(isNotFound(deleteFile(base_ + L"\\App.lnk")));
+    EXPECT_NE(deleteFile(base_ + L"\\folder"), kErrorSuccess);
+    EXPECT_TRUE(exists(base_ + L"\\folder"));
+}
+
+TEST_F(PathsContract, DeferredRemovalWaitsForTheProcessThenRemovesThatFolderAlone) {
+    CONTRACT_SKIP_ON_WINE("Wine has no Windows PowerShell; WindowsDeferredRemoval runs its cmd.exe part");
+    const std::string name = "Talvoran & Co (x86) 100% ok!";
+    const std::wstring base = contract::scratchFolder() + L"\\Deferred";
+    const std::wstring folder = base + L"\\" + std::wstring(name.begin(), name.end());
+    for (const std::wstring& f : {folder, base + L"\\Talvoran", folder + L" old"})
+        contract::createFile(f + L"\\data.txt", "d");
+    // A program running from the folder, as the removal program does.
+    std::wstring parameters;
+    const std::wstring program = contract::waitingProgram("Deferred\\" + name + "\\uninstaller.exe", &parameters);
+    ProcessHandle process = 0;
+    ASSERT_EQ(shellExecute(L"open", program, parameters, L"", kSwHide, &process), kErrorSuccess);
+
+    const std::wstring system = systemDirectory();
+    ASSERT_EQ(removeFolderAfterProcessEnds(folder, processIdOf(process),
+                                           system + L"\\WindowsPowerShell\\v1.0\\powershell.exe", system + L"\\cmd.exe"),
+              kErrorSuccess);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(exists(folder + L"\\data.txt")) << "removed while the process still ran";
+
+    EXPECT_EQ(endProcessesInFolder(folder, L"uninstaller.exe", 5000), 1);
+    EXPECT_EQ(msgWaitForProcess(process, 5000), kWaitObject0);
+    closeProcessHandle(process);
+    for (int i = 0; i < 300 && exists(folder); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(exists(folder));
+    EXPECT_TRUE(exists(base + L"\\Talvoran\\data.txt"));
+    EXPECT_TRUE(exists(folder + L" old\\data.txt"));
 }
 
 TEST_F(PathsContract, ReadsAFileUpToALimit) {

@@ -7,11 +7,30 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "platform/process_handles.h"
 #include "platform/processes.h"
+#include "platform/shell.h"
+#include "platform/types.h"
 #include "platform/user.h"
+#include "tests/platform/contract_support.h"
 
 using namespace platform;
+
+namespace {
+
+// Starts a waiting program at that place below the scratch folder.
+ProcessHandle startWaiting(const std::string& exeName) {
+    std::wstring parameters;
+    const std::wstring path = contract::waitingProgram(exeName, &parameters);
+    ProcessHandle process = 0;
+    EXPECT_EQ(shellExecute(L"open", path, parameters, L"", kSwHide, &process), kErrorSuccess);
+    return process;
+}
+
+bool stillRunning(ProcessHandle process) { return msgWaitForProcess(process, 0) == kWaitTimeout; }
+
+}  // namespace
 
 TEST(ProcessesContract, SnapshotHoldsThisProcessByImageName) {
     std::vector<ProcessEntry> processes;
@@ -48,6 +67,39 @@ TEST(ProcessesContract, CreationTimeIsAFileTimeOfARunningProcess) {
     std::uint64_t none = 0;
     EXPECT_NE(processCreationTime(unused + 4000, &none), 0);
     EXPECT_EQ(processIdOf(0), 0u);
+}
+
+TEST(ProcessesContract, EndsOnlyProcessesOfThatNameWhoseImageLiesInThatFolder) {
+    const std::wstring base = contract::scratchFolder() + L"\\EndInFolder";
+    const std::wstring product = base + L"\\Talvoran", elsewhere = base + L"\\Other Vendor";
+    const ProcessHandle main = startWaiting("EndInFolder\\Talvoran\\uninstaller.exe");
+    const ProcessHandle helper = startWaiting("EndInFolder\\Talvoran\\helper.exe");
+    const ProcessHandle other = startWaiting("EndInFolder\\Other Vendor\\uninstaller.exe");
+    ASSERT_TRUE(main && helper && other);
+
+    // Another spelling of the same folder and name still finds it.
+    EXPECT_EQ(endProcessesInFolder(product + L"\\", L"UNINSTALLER.EXE", 5000), 1);
+    EXPECT_EQ(msgWaitForProcess(main, 5000), kWaitObject0);
+    EXPECT_TRUE(stillRunning(helper));
+    EXPECT_TRUE(stillRunning(other));
+    EXPECT_EQ(endProcessesInFolder(product, L"uninstaller.exe", 5000), 0);
+
+    EXPECT_EQ(endProcessesInFolder(elsewhere, L"uninstaller.exe", 5000), 1);
+    EXPECT_EQ(endProcessesInFolder(product, L"helper.exe", 5000), 1);
+    for (ProcessHandle p : {main, helper, other}) {
+        EXPECT_EQ(msgWaitForProcess(p, 5000), kWaitObject0);
+        closeProcessHandle(p);
+    }
+}
+
+TEST(ProcessesContract, ModuleFileNameFitsItsBufferOrIsEmpty) {
+    // The hosted machine names only programs that lie on it, which this suite does not.
+    const std::wstring path = moduleFileName(520);
+    if (path.empty()) GTEST_SKIP() << "this program does not lie on the machine";
+    std::uint32_t attributes = 0;
+    EXPECT_EQ(queryFileAttributes(path, &attributes), kErrorSuccess);
+    EXPECT_EQ(moduleFileName(static_cast<std::uint32_t>(path.size()) + 1), path);
+    EXPECT_EQ(moduleFileName(static_cast<std::uint32_t>(path.size())), L"") << "no room for the terminator";
 }
 
 TEST(UserContract, NameFitsAFullBufferButNotATinyOne) {

@@ -37,6 +37,27 @@ TEST(TextContract, InvalidInputGivesZero) {
     EXPECT_EQ(wideCharToMultiByte(lone, nullptr, 0), 0);
 }
 
+TEST(TextContract, OrdinalComparisonIgnoresCaseAsFileNamesDo) {
+    struct Case {
+        std::wstring a, b;
+        int exact, ignoringCase;
+    };
+    const Case cases[] = {
+        {L"c:/users/user", L"C:/USERS/USER", kCstrGreaterThan, kCstrEqual},
+        {L"\u00d6laf", L"\u00f6LAF", kCstrLessThan, kCstrEqual},              // O with diaeresis, both cases
+        {L"\u0410\u0431", L"\u0430\u0411", kCstrLessThan, kCstrEqual},      // Cyrillic
+        {L"abc", L"abd", kCstrLessThan, kCstrLessThan},
+        {L"ab", L"abc", kCstrLessThan, kCstrLessThan},
+        {L"Downloads", L"Download", kCstrGreaterThan, kCstrGreaterThan},
+        {L"", L"", kCstrEqual, kCstrEqual},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a.size() << " units vs " << c.b.size());
+        EXPECT_EQ(compareStringOrdinal(c.a, c.b, false), c.exact);
+        EXPECT_EQ(compareStringOrdinal(c.a, c.b, true), c.ignoringCase);
+    }
+}
+
 TEST(EnvironmentContract, ExpandsDefinedNamesAndKeepsOthers) {
     const std::wstring windows = windowsDirectory();
     ASSERT_FALSE(windows.empty());

@@ -1,0 +1,62 @@
+// Uninstalling what real installer tools made: a Windows Installer package
+// through its quiet msiexec command, and an NSIS installer whose uninstaller
+// hands the work over to a copy of itself and exits at once.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/engine.h"
+#include "tests/windows/windows_machine.h"
+
+namespace {
+
+std::optional<SoftwareInfo> installed(const std::string& name) {
+    for (auto& info : scanInstalledSoftware())
+        if (info.displayName == name) {
+            loadDetails(info, {});
+            return info;
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TEST(RealInstallers, WindowsInstallerPackageGoesThroughQuietMsiexec) {
+    const auto package = installed("Talvoran Demo Installer Package");
+    ASSERT_TRUE(package) << "the runner installs demo.msi first";
+    EXPECT_TRUE(package->isWindowsInstaller);
+    const std::string command = uninstallCommandFor(*package);
+    EXPECT_NE(command.find("/x"), std::string::npos) << command;
+    EXPECT_NE(command.find("{"), std::string::npos) << command;
+
+    const std::wstring file = winmachine::shellFolder(CSIDL_PROGRAM_FILES) + L"\\Talvoran Demo MSI\\readme.txt";
+    ASSERT_TRUE(winmachine::exists(file));
+    EXPECT_EQ(runUninstallCommand(*package), UninstallSuccess);
+    EXPECT_FALSE(installed("Talvoran Demo Installer Package")) << "gone from the rebuilt list";
+    EXPECT_FALSE(winmachine::exists(file));
+}
+
+TEST(RealInstallers, NsisUninstallIsWaitedForThroughItsHandOverAndLeavesItsSettings) {
+    const auto program = installed("Talvoran Demo NSIS");
+    ASSERT_TRUE(program) << "the runner installs demo-setup.exe first";
+    const std::wstring folder = winmachine::shellFolder(CSIDL_PROGRAM_FILES) + L"\\Talvoran Demo NSIS";
+    ASSERT_TRUE(winmachine::exists(folder + L"\\Uninstall.exe"));
+
+    EXPECT_EQ(runUninstallCommand(*program), UninstallSuccess);
+    // The copy in the temporary folder did the removal before the call returned.
+    EXPECT_FALSE(installed("Talvoran Demo NSIS")) << "gone from the rebuilt list";
+    EXPECT_FALSE(winmachine::exists(folder));
+
+    // Its settings stay in a folder named after its publisher (the list's
+    // name carries the version, "Talvoran Demo NSIS (1.0.0)").
+    const std::string settings = wideToUtf8(winmachine::shellFolder(CSIDL_APPDATA) + L"\\Talvoran Demo");
+    const std::vector<std::string> leftovers = residualCandidates(*program, true);
+    std::string listed;
+    for (const auto& path : leftovers) listed += "\n  " + path;
+    EXPECT_NE(std::find(leftovers.begin(), leftovers.end(), settings), leftovers.end()) << settings << listed;
+    EXPECT_TRUE(deletePathsToRecycleBin(leftovers));
+    EXPECT_FALSE(winmachine::exists(utf8ToWide(settings)));
+}

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextEdit>
+
+#include "app/language_table.h"
+#include "tests/app/window_test_access.h"
+#include "tests/workflows/uninstall_fixture.h"
+#include "workflows/delete_failure.h"
+#include "workflows/flow_dialog.h"
+
+namespace {
+
+const char kFailing[] = "{AAAAAAAA-0000-0000-0000-000000000001}";
+const char kCancelled[] = "{AAAAAAAA-0000-0000-0000-000000000002}";
+
+// The product itself, a system-critical entry and a leftover entry beside
+// the programs a test adds.
+void refusedEntries(UninstallMachine& m) {
+    m.registry("[HKEY_CURRENT_USER\\" + kUninstallKey + "Talvoran]\n\"DisplayName\"=\"Talvoran\"\n"
+               "\"UninstallString\"=\"C:\\\\Talvoran\\\\uninst.exe\"\n");
+    m.userProgram("Driver", "某某设备驱动程序");
+    m.registry("[HKEY_CURRENT_USER\\" + kUninstallKey + "Gone]\n\"DisplayName\"=\"Gone App\"\n"
+               "\"UninstallString\"=\"C:\\\\Users\\\\User\\\\AppData\\\\Local\\\\Programs\\\\Gone\\\\uninst.exe\"\n");
+}
+
+}  // namespace
+
+TEST(BatchUninstall, PreviewSortsTheSelectionAndNothingLeftExplainsWhy) {
+    UninstallMachine m;
+    refusedEntries(m);
+    m.userProgram("Editor", "Editor", "", "\"EstimatedSize\"=dword:00000400\n").userProgram("Viewer", "Viewer");
+    UninstallWindow u;
+    ASSERT_TRUE(WindowTestAccess::list(u.w).size() == 5);
+
+    u.select({"Talvoran", QString::fromUtf8("某某设备驱动程序"), "Gone App", "Editor", "Viewer"});
+    answer({QMessageBox::No});
+    u.invoke("batchUninstall");
+    ASSERT_EQ(MessageBox::answeredBoxes().size(), 1);
+    const MessageBox::Shown preview = MessageBox::answeredBoxes()[0];
+    EXPECT_EQ(preview.icon, QMessageBox::Warning);
+    EXPECT_EQ(preview.title, QString::fromUtf8("批量卸载预览"));
+    EXPECT_EQ(preview.text, QString::fromUtf8("确认批量卸载以下程序？此操作不可撤销。"));
+    // Rows are listed in the table's order (by name), as the selection gives them.
+    EXPECT_EQ(preview.detailedText,
+              QString::fromUtf8("即将批量卸载 2 个程序，预计释放空间：1.00 MB\n\n• Editor\n• Viewer\n"
+                                "\n已跳过 1 个系统关键项：\n• 某某设备驱动程序\n"
+                                "\n已跳过 1 个残留项（卸载程序不存在，请用右键「强制删除此条目」）：\n• Gone App\n"
+                                "\n已跳过「Talvoran」自身（请用菜单「卸载本程序」）。\n"));
+    EXPECT_TRUE(m.exists(UninstallMachine::folderOf("Editor") + "\\app.exe")) << "No runs nothing";
+
+    MessageBox::clearAnswers();
+    u.select({"Talvoran", QString::fromUtf8("某某设备驱动程序"), "Gone App"});
+    answer({QMessageBox::Ok});
+    u.invoke("batchUninstall");
+    EXPECT_EQ(shownBoxes(), QStringList{QString::fromUtf8("无法批量卸载|「Talvoran」自身无法在批量中卸载，请用菜单「卸载本程序」。\n"
+                                                          "已阻止 1 个系统关键项（Windows 更新 / 驱动 等）。\n"
+                                                          "已跳过 1 个残留项，请用右键「强制删除此条目」清理。")});
+
+    MessageBox::clearAnswers();
+    u.table()->clearSelection();
+    answer({QMessageBox::Ok});
+    u.invoke("batchUninstall");
+    EXPECT_EQ(shownBoxes(), QStringList{QString::fromUtf8("批量卸载|请先按住 Ctrl / Shift 在列表中选择要卸载的软件。")});
+}
+
+// A failed and a cancelled program do not stop the batch; one restore point
+// covers it; the removed programs' leftovers are offered together.
+TEST(BatchUninstall, RunsEveryProgramUnderOneRestorePoint) {
+    UninstallMachine m;
+    m.userProgram("Editor", "Editor").userProgram("Viewer", "Viewer");
+    m.msiProduct(kFailing, "Failing Product").msiProduct(kCancelled, "Cancelled Product");
+    m.setMsiExitCode(1603, kFailing);
+    m.setMsiExitCode(1602, kCancelled);
+    m.file("C:\\Users\\User\\AppData\\Roaming\\Editor\\settings.ini", "x");
+    m.file("C:\\Users\\User\\AppData\\Roaming\\Viewer\\cache.db", "x");
+    UninstallWindow u;
+    u.select({"Cancelled Product", "Editor", "Failing Product", "Viewer"});
+
+    QString listed;
+    setDialogShownHook([&](QDialog* dialog) {
+        listed = dialog->findChild<QTextEdit*>("leftoverList")->toPlainText();
+        dialog->findChild<QPushButton*>("cancelButton")->click();
+    });
+    answer({QMessageBox::Yes, QMessageBox::Ok});
+    u.invoke("batchUninstall");
+    setDialogShownHook({});
+
+    const QStringList boxes = shownBoxes();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[1], QString::fromUtf8("批量卸载完成|成功卸载 2 / 4 个程序。\n"
+                                          "已取消 1 个（UAC 提权被拒或向导取消，未做更改）。\n失败 1 个。"));
+    EXPECT_EQ(listed, QString::fromUtf8("以下 2 个残留文件/目录来自刚卸载的软件，确认后一并清理：\n\n") +
+                          "C:\\Users\\User\\AppData\\Roaming\\Editor\nC:\\Users\\User\\AppData\\Roaming\\Viewer\n");
+    EXPECT_TRUE(m.exists("C:\\Users\\User\\AppData\\Roaming\\Editor")) << "Cancel deletes nothing";
+
+    QStringList recorded;
+    for (const QJsonObject& r : m.historyRecords())
+        recorded << r["op"].toString() + "|" + r["name"].toString() + "|" + (r["success"].toBool() ? "ok" : "fail") +
+                        "|" + r["detail"].toString();
+    EXPECT_EQ(recorded, (QStringList{QString::fromUtf8("批量卸载|Editor|ok|"),
+                                     QString::fromUtf8("批量卸载|Failing Product|fail|卸载返回失败"),
+                                     QString::fromUtf8("批量卸载|Viewer|ok|")}));
+
+    const QStringList journal = m.restoreJournal();
+    ASSERT_EQ(journal.size(), 2) << journal.join("\n").toStdString();
+    EXPECT_TRUE(journal[0].startsWith("begin\t"));
+    EXPECT_TRUE(journal[1].startsWith("end\t"));
+    EXPECT_EQ(journal[0].split('\t')[1], journal[1].split('\t')[1]);
+    EXPECT_EQ(journal[0].split('\t').last(), QString::fromUtf8("Talvoran: 批量卸载 4 个程序"));
+
+    EXPECT_FALSE(u.lists("Editor"));
+    EXPECT_FALSE(u.lists("Viewer"));
+    EXPECT_TRUE(u.lists("Failing Product"));
+    EXPECT_TRUE(u.lists("Cancelled Product"));
+    EXPECT_FALSE(WindowTestAccess::busy(u.w));
+}
+
+TEST(BatchUninstall, CleanAllDeletesEverythingOrExplainsAndStays) {
+    for (const bool inUse : {false, true}) {
+        UninstallMachine m;
+        m.userProgram("Editor", "Editor").userProgram("Viewer", "Viewer");
+        m.file("C:\\Users\\User\\AppData\\Roaming\\Editor\\settings.ini", "x");
+        m.file("C:\\Users\\User\\AppData\\Roaming\\Viewer\\cache.db", "x");
+        if (inUse) m.setting("faults", "in-use", "C:\\Users\\User\\AppData\\Roaming\\Viewer\\cache.db");
+        UninstallWindow u;
+        u.select({"Editor", "Viewer"});
+
+        int shown = 0;
+        bool closedByCleanAll = false;
+        setDialogShownHook([&](QDialog* dialog) {
+            ++shown;
+            dialog->findChild<QPushButton*>("cleanAllButton")->click();
+            closedByCleanAll = !dialog->isVisible();
+            if (dialog->isVisible()) dialog->findChild<QPushButton*>("cancelButton")->click();
+        });
+        answer({QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Ok});
+        u.invoke("batchUninstall");
+        setDialogShownHook({});
+
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(closedByCleanAll, !inUse);
+        const QStringList boxes = shownBoxes();
+        ASSERT_EQ(boxes.size(), 4);
+        EXPECT_EQ(boxes[2], QString::fromUtf8("确认清理残留|即将删除上面列出的 2 个残留文件/目录，此操作不可撤销。\n确定继续吗？"));
+        const std::vector<std::string> paths = {"C:\\Users\\User\\AppData\\Roaming\\Editor",
+                                                "C:\\Users\\User\\AppData\\Roaming\\Viewer"};
+        if (inUse) {
+            EXPECT_EQ(boxes[3], langText(15).toString() + "|" + langText(26).toString() + "\n\n" +
+                                    describeDeleteFailure(paths));
+            EXPECT_EQ(m.historyRecords().size(), 2) << "the two uninstalls only";
+        } else {
+            EXPECT_EQ(boxes[3], langText(13).toString() + "|" + langText(25).toString());
+            const QJsonObject last = m.historyRecords().last();
+            EXPECT_EQ(last["op"].toString(), QString::fromUtf8("批量删除残留"));
+            EXPECT_EQ(last["name"].toString(), QString::fromUtf8("多软件"));
+            EXPECT_EQ(last["detail"].toString(), QString::fromUtf8("2 个文件/目录"));
+            EXPECT_FALSE(m.exists(paths[1]));
+        }
+        EXPECT_FALSE(m.exists(paths[0]));
+        EXPECT_FALSE(u.lists("Editor"));
+        MessageBox::clearAnswers();
+    }
+}
+
+TEST(BatchUninstall, NoLeftoversIsANoteAndBusyRunsNothing) {
+    UninstallMachine m;
+    m.userProgram("Editor", "Editor").userProgram("Viewer", "Viewer");
+    UninstallWindow u;
+    u.select({"Editor"});
+    WindowTestAccess::setBusy(u.w, true);
+    answer({QMessageBox::Yes});
+    u.invoke("batchUninstall");
+    EXPECT_EQ(MessageBox::answeredBoxes().size(), 1) << "the preview only";
+    EXPECT_TRUE(u.lists("Editor"));
+
+    WindowTestAccess::setBusy(u.w, false);
+    MessageBox::clearAnswers();
+    answer({QMessageBox::Yes, QMessageBox::Ok});
+    u.invoke("batchUninstall");
+    EXPECT_EQ(MessageBox::answeredBoxes().size(), 2);
+    EXPECT_FALSE(u.lists("Editor"));
+    EXPECT_EQ(u.w.statusBar()->currentMessage(), QString::fromUtf8("已卸载的软件未发现磁盘残留。"));
+}
