@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/process_handles.h"
+
 namespace contract {
 
 // True when the suite runs under Wine (ntdll exports wine_get_version);
@@ -36,6 +38,10 @@ std::wstring scratchFile(const std::string& name, const std::string& bytes);
 // the scratch folder that keeps running for about a minute unless it is ended,
 // and returns its path; *parameters receives what it must be started with.
 std::wstring waitingProgram(const std::string& exeName, std::wstring* parameters);
+
+// Starts the waiting program of waitingProgram(exeName) through the shell and
+// answers its process handle (0, with a test failure, when it did not start).
+platform::ProcessHandle startWaitingProgram(const std::string& exeName);
 
 // Sets or clears a file's read-only attribute.
 void setReadOnly(const std::wstring& windowsPath, bool readOnly);

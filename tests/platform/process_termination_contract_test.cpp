@@ -11,22 +11,10 @@
 
 using namespace platform;
 
-namespace {
-
-ProcessHandle startWaiting(const std::string& exeName) {
-    std::wstring parameters;
-    const std::wstring program = contract::waitingProgram(exeName, &parameters);
-    ProcessHandle process = 0;
-    EXPECT_EQ(shellExecute(L"open", program, parameters, L"", kSwHide, &process), kErrorSuccess);
-    return process;
-}
-
-}  // namespace
-
 TEST(ProcessTerminationContract, EndsEveryProcessOfTheImageNameAndNoOther) {
-    const ProcessHandle first = startWaiting("talvoran_wait_a.exe");
-    const ProcessHandle second = startWaiting("talvoran_wait_a.exe");
-    const ProcessHandle other = startWaiting("talvoran_wait_b.exe");
+    const ProcessHandle first = contract::startWaitingProgram("talvoran_wait_a.exe");
+    const ProcessHandle second = contract::startWaitingProgram("talvoran_wait_a.exe");
+    const ProcessHandle other = contract::startWaitingProgram("talvoran_wait_b.exe");
     ASSERT_NE(first, 0);
     ASSERT_NE(second, 0);
     ASSERT_NE(other, 0);

@@ -19,15 +19,6 @@ using namespace platform;
 
 namespace {
 
-// Starts a waiting program at that place below the scratch folder.
-ProcessHandle startWaiting(const std::string& exeName) {
-    std::wstring parameters;
-    const std::wstring path = contract::waitingProgram(exeName, &parameters);
-    ProcessHandle process = 0;
-    EXPECT_EQ(shellExecute(L"open", path, parameters, L"", kSwHide, &process), kErrorSuccess);
-    return process;
-}
-
 bool stillRunning(ProcessHandle process) { return msgWaitForProcess(process, 0) == kWaitTimeout; }
 
 }  // namespace
@@ -72,9 +63,9 @@ TEST(ProcessesContract, CreationTimeIsAFileTimeOfARunningProcess) {
 TEST(ProcessesContract, EndsOnlyProcessesOfThatNameWhoseImageLiesInThatFolder) {
     const std::wstring base = contract::scratchFolder() + L"\\EndInFolder";
     const std::wstring product = base + L"\\Talvoran", elsewhere = base + L"\\Other Vendor";
-    const ProcessHandle main = startWaiting("EndInFolder\\Talvoran\\uninstaller.exe");
-    const ProcessHandle helper = startWaiting("EndInFolder\\Talvoran\\helper.exe");
-    const ProcessHandle other = startWaiting("EndInFolder\\Other Vendor\\uninstaller.exe");
+    const ProcessHandle main = contract::startWaitingProgram("EndInFolder\\Talvoran\\uninstaller.exe");
+    const ProcessHandle helper = contract::startWaitingProgram("EndInFolder\\Talvoran\\helper.exe");
+    const ProcessHandle other = contract::startWaitingProgram("EndInFolder\\Other Vendor\\uninstaller.exe");
     ASSERT_TRUE(main && helper && other);
 
     // Another spelling of the same folder and name still finds it.
