@@ -15,20 +15,11 @@
 #include "app/command_text.h"
 #include "app/language_table.h"
 #include "app/message_box.h"
+#include "app/plain_text.h"
 #include "app/uninstaller_window.h"
 #include "workflows/single_uninstall.h"
 
 namespace {
-
-QString text(int id) { return langText(id).toString(); }
-
-// Registry values are shown as typed, never read as markup.
-QLabel* plainLabel(const QString& value, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(value);
-    return label;
-}
 
 QLineEdit* readOnlyLine(const QString& value, QWidget* parent) {
     auto* edit = new QLineEdit(value, parent);
@@ -47,13 +38,13 @@ void UninstallerWindow::showDetails() {
     const int row = table ? table->currentRow() : -1;
     SoftwareInfo* sw = softwareAtRow(row);
     if (!sw) {
-        MessageBox::warning(this, text(8), text(9), QMessageBox::Ok);
+        MessageBox::warning(this, langString(8), langString(9), QMessageBox::Ok);
         return;
     }
     auto str = [](const std::string& value) { return QString::fromStdString(value); };
 
     QDialog dialog(this);
-    dialog.setWindowTitle(text(60));
+    dialog.setWindowTitle(langString(60));
     dialog.resize(600, 580);
     auto* layout = new QVBoxLayout(&dialog);
 
@@ -64,10 +55,10 @@ void UninstallerWindow::showDetails() {
     iconLabel->setPixmap(icon);
     heading->addWidget(iconLabel);
     auto* titles = new QVBoxLayout;
-    QLabel* nameLabel = plainLabel(str(sw->displayName), &dialog);
+    QLabel* nameLabel = plainTextLabel(str(sw->displayName), &dialog);
     nameLabel->setStyleSheet("font-size:16px; font-weight:bold;");
     titles->addWidget(nameLabel);
-    QLabel* versionLabel = plainLabel(text(38) + ": " + str(sw->displayVersion), &dialog);
+    QLabel* versionLabel = plainTextLabel(langString(38) + ": " + str(sw->displayVersion), &dialog);
     versionLabel->setStyleSheet("color:#9da3ad;");
     titles->addWidget(versionLabel);
     heading->addLayout(titles);
@@ -77,14 +68,14 @@ void UninstallerWindow::showDetails() {
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->addRow(text(37), plainLabel(str(sw->displayName), &dialog));
-    form->addRow(text(38), plainLabel(str(sw->displayVersion), &dialog));
-    form->addRow(text(41), plainLabel(str(sw->publisher), &dialog));
-    form->addRow(text(39), plainLabel(str(sw->installDate), &dialog));
-    form->addRow(text(40), plainLabel(QString::fromStdString(sw->size.toString()), &dialog));
-    form->addRow(QString::fromUtf8("类型"), plainLabel(typeText(*sw), &dialog));
-    form->addRow(text(66), plainLabel(sw->isOrphaned ? text(73) + QString::fromUtf8("（卸载程序不存在）") : text(75), &dialog));
-    form->addRow(text(42), readOnlyLine(stripMatchingQuotes(str(sw->installLocation)), &dialog));
+    form->addRow(langString(37), plainTextLabel(str(sw->displayName), &dialog));
+    form->addRow(langString(38), plainTextLabel(str(sw->displayVersion), &dialog));
+    form->addRow(langString(41), plainTextLabel(str(sw->publisher), &dialog));
+    form->addRow(langString(39), plainTextLabel(str(sw->installDate), &dialog));
+    form->addRow(langString(40), plainTextLabel(QString::fromStdString(sw->size.toString()), &dialog));
+    form->addRow(QString::fromUtf8("类型"), plainTextLabel(typeText(*sw), &dialog));
+    form->addRow(langString(66), plainTextLabel(sw->isOrphaned ? langString(73) + QString::fromUtf8("（卸载程序不存在）") : langString(75), &dialog));
+    form->addRow(langString(42), readOnlyLine(stripMatchingQuotes(str(sw->installLocation)), &dialog));
     form->addRow(QString::fromUtf8("注册表位置"), readOnlyLine(str(sw->orgPath), &dialog));
     auto* command = new QTextEdit(&dialog);
     command->setAcceptRichText(false);
@@ -92,8 +83,8 @@ void UninstallerWindow::showDetails() {
     command->setReadOnly(true);
     command->setMaximumHeight(64);
     form->addRow(QString::fromUtf8("卸载命令"), command);
-    if (!sw->helpLink.empty()) form->addRow(text(28), readOnlyLine(str(sw->helpLink), &dialog));
-    if (!sw->urlInfoAbout.empty()) form->addRow(text(29), readOnlyLine(str(sw->urlInfoAbout), &dialog));
+    if (!sw->helpLink.empty()) form->addRow(langString(28), readOnlyLine(str(sw->helpLink), &dialog));
+    if (!sw->urlInfoAbout.empty()) form->addRow(langString(29), readOnlyLine(str(sw->urlInfoAbout), &dialog));
     layout->addLayout(form);
 
     auto* section = new QLabel(QString::fromUtf8("功能"), &dialog);
@@ -115,7 +106,7 @@ void UninstallerWindow::showDetails() {
     };
     auto* grid = new QGridLayout;
     for (const Command& c : commands) {
-        auto* button = new QPushButton(text(c.textId), &dialog);
+        auto* button = new QPushButton(langString(c.textId), &dialog);
         if (c.destructive) button->setObjectName("uninstallBtn");
         const char* slot = c.slot;
         const bool closes = qstrcmp(slot, "openFileLocation") != 0;
@@ -133,7 +124,7 @@ void UninstallerWindow::showDetails() {
 
     auto* closingRow = new QHBoxLayout;
     closingRow->addStretch();
-    auto* cancel = new QPushButton(text(3), &dialog);
+    auto* cancel = new QPushButton(langString(3), &dialog);
     connect(cancel, &QPushButton::clicked, &dialog, &QDialog::accept);
     closingRow->addWidget(cancel);
     layout->addLayout(closingRow);

@@ -7,12 +7,6 @@
 #include "app/language_table.h"
 #include "app/uninstaller_window.h"
 
-namespace {
-
-QString text(int id) { return langText(id).toString(); }
-
-}  // namespace
-
 void UninstallerWindow::buildLanguageMenu() {
     if (!languageMenu) return;
     const int count = languageCount();
@@ -77,45 +71,45 @@ void UninstallerWindow::setLanguage(int lang) {
 }
 
 void UninstallerWindow::retranslateUI() {
-    setWindowTitle(text(21) + " " + versionLabel() + " " + windowBuildDate());
+    setWindowTitle(langString(21) + " " + versionLabel() + " " + windowBuildDate());
     auto setEntry = [](QMenu* menu, int index, int id) {
         const QList<QAction*> entries = menu->actions();
-        if (index < entries.size()) entries[index]->setText(text(id));
+        if (index < entries.size()) entries[index]->setText(langString(id));
     };
     if (optionMenu) {
-        optionMenu->setTitle(text(0));
+        optionMenu->setTitle(langString(0));
         setEntry(optionMenu, 0, 31);
         setEntry(optionMenu, 1, 32);
         setEntry(optionMenu, 2, 33);
     }
-    if (selfMenu) selfMenu->setTitle(text(62));
-    if (uninstallSelfAction) uninstallSelfAction->setText(text(63));
-    if (aboutAction) aboutAction->setText(text(64));
+    if (selfMenu) selfMenu->setTitle(langString(62));
+    if (uninstallSelfAction) uninstallSelfAction->setText(langString(63));
+    if (aboutAction) aboutAction->setText(langString(64));
     if (developerMenu) {
-        developerMenu->setTitle(text(44));
+        developerMenu->setTitle(langString(44));
         setEntry(developerMenu, 1, 46);
         setEntry(developerMenu, 2, 47);
         setEntry(developerMenu, 3, 48);
     }
-    if (showSystemComponentsAction) showSystemComponentsAction->setText(text(45));
-    if (languageMenu) languageMenu->setTitle(text(61));
-    if (viewMenu) viewMenu->setTitle(text(67));
-    if (lightThemeAction) lightThemeAction->setText(text(68));
-    if (darkThemeAction) darkThemeAction->setText(text(69));
+    if (showSystemComponentsAction) showSystemComponentsAction->setText(langString(45));
+    if (languageMenu) languageMenu->setTitle(langString(61));
+    if (viewMenu) viewMenu->setTitle(langString(67));
+    if (lightThemeAction) lightThemeAction->setText(langString(68));
+    if (darkThemeAction) darkThemeAction->setText(langString(69));
     for (size_t i = 0; i < languageActions.size(); ++i)
         if (languageActions[i]) languageActions[i]->setText(languageDisplayName(static_cast<int>(i), currentLanguage));
     if (languageCombo)
         for (int i = 0; i < languageCount() && i < languageCombo->count(); ++i)
             languageCombo->setItemText(i, languageDisplayName(i, currentLanguage));
-    if (scanLabel) scanLabel->setText(text(36));
-    if (searchEdit) searchEdit->setPlaceholderText(text(34));
-    if (refreshBtn) refreshBtn->setText(text(35));
-    if (leftoversOnlyCheck) leftoversOnlyCheck->setText(text(72));
-    if (table) table->setHorizontalHeaderLabels({text(37), text(38), text(39), text(40), text(41), text(42), text(66)});
-    if (uninstallBtn) uninstallBtn->setText(text(31));
-    if (scanBtn) scanBtn->setText(text(32));
-    if (detailsBtn) detailsBtn->setText(text(33));
-    if (batchUninstallBtn) batchUninstallBtn->setText(text(70));
-    if (batchDelBtn) batchDelBtn->setText(text(71));
+    if (scanLabel) scanLabel->setText(langString(36));
+    if (searchEdit) searchEdit->setPlaceholderText(langString(34));
+    if (refreshBtn) refreshBtn->setText(langString(35));
+    if (leftoversOnlyCheck) leftoversOnlyCheck->setText(langString(72));
+    if (table) table->setHorizontalHeaderLabels({langString(37), langString(38), langString(39), langString(40), langString(41), langString(42), langString(66)});
+    if (uninstallBtn) uninstallBtn->setText(langString(31));
+    if (scanBtn) scanBtn->setText(langString(32));
+    if (detailsBtn) detailsBtn->setText(langString(33));
+    if (batchUninstallBtn) batchUninstallBtn->setText(langString(70));
+    if (batchDelBtn) batchDelBtn->setText(langString(71));
     filterSoftware();
 }

@@ -28,3 +28,5 @@ const QStringList* findRegion(const QString& key);
 // The text with the given id in a language (-1: the current one); empty when
 // either is out of range. The view stays valid for the life of the process.
 QStringView langText(int id, int lang = -1);
+// langText in the current language as a QString, for widgets and boxes.
+inline QString langString(int id) { return langText(id).toString(); }

@@ -15,8 +15,6 @@
 
 namespace {
 
-QString text(int id) { return langText(id).toString(); }
-
 void addWholeRow(QItemSelection& selection, QTableWidget* table, int row) {
     selection.select(table->model()->index(row, 0), table->model()->index(row, table->columnCount() - 1));
 }
@@ -27,7 +25,7 @@ void UninstallerWindow::buildUi() {
     if (uiBuilt) return;
     uiBuilt = true;
 
-    setWindowTitle(text(21) + " " + versionLabel() + " " + windowBuildDate());
+    setWindowTitle(langString(21) + " " + versionLabel() + " " + windowBuildDate());
     resize(1200, 600);
 
     auto* central = new QWidget(this);
@@ -36,10 +34,10 @@ void UninstallerWindow::buildUi() {
     auto* centralLayout = new QVBoxLayout(central);
 
     mainMenuBar = menuBar();
-    optionMenu = mainMenuBar->addMenu(text(0));
-    optionMenu->addAction(text(31), this, &UninstallerWindow::uninstallSelected);
-    optionMenu->addAction(text(32), this, &UninstallerWindow::scanResiduals);
-    optionMenu->addAction(text(33), this, &UninstallerWindow::showDetails);
+    optionMenu = mainMenuBar->addMenu(langString(0));
+    optionMenu->addAction(langString(31), this, &UninstallerWindow::uninstallSelected);
+    optionMenu->addAction(langString(32), this, &UninstallerWindow::scanResiduals);
+    optionMenu->addAction(langString(33), this, &UninstallerWindow::showDetails);
     optionMenu->addSeparator();
     optionMenu->addAction(QString::fromUtf8("全选"), this, &UninstallerWindow::selectAllVisibleRows);
     optionMenu->addAction(QString::fromUtf8("反选"), this, &UninstallerWindow::invertVisibleSelection);
@@ -47,10 +45,10 @@ void UninstallerWindow::buildUi() {
     optionMenu->addSeparator();
     optionMenu->addAction(QString::fromUtf8("扫描所有残留…"), this, &UninstallerWindow::scanAllResiduals);
 
-    selfMenu = mainMenuBar->addMenu(text(62));
-    uninstallSelfAction = selfMenu->addAction(text(63), this, &UninstallerWindow::uninstallSelf);
+    selfMenu = mainMenuBar->addMenu(langString(62));
+    uninstallSelfAction = selfMenu->addAction(langString(63), this, &UninstallerWindow::uninstallSelf);
     selfMenu->addSeparator();
-    aboutAction = selfMenu->addAction(text(64), this, &UninstallerWindow::showAbout);
+    aboutAction = selfMenu->addAction(langString(64), this, &UninstallerWindow::showAbout);
     selfMenu->addSeparator();
     selfMenu->addAction(QString::fromUtf8("查看操作历史…"), this, &UninstallerWindow::showHistoryDialog);
     selfMenu->addSeparator();
@@ -59,25 +57,25 @@ void UninstallerWindow::buildUi() {
     autoStartAction->setChecked(isAutoStartEnabled());
     connect(autoStartAction, &QAction::triggered, this, &UninstallerWindow::setAutoStart);
 
-    languageMenu = mainMenuBar->addMenu(text(61));
+    languageMenu = mainMenuBar->addMenu(langString(61));
     buildLanguageMenu();
     if (currentLanguage >= 0 && static_cast<size_t>(currentLanguage) < languageActions.size() &&
         languageActions[currentLanguage])
         languageActions[currentLanguage]->setChecked(true);
 
-    developerMenu = mainMenuBar->addMenu(text(44));
-    showSystemComponentsAction = developerMenu->addAction(text(45));
+    developerMenu = mainMenuBar->addMenu(langString(44));
+    showSystemComponentsAction = developerMenu->addAction(langString(45));
     showSystemComponentsAction->setCheckable(true);
     showSystemComponentsAction->setChecked(showSystemComponents);
     connect(showSystemComponentsAction, &QAction::triggered, this, &UninstallerWindow::toggleShowSystemComponents);
-    developerMenu->addAction(text(46), this, &UninstallerWindow::exportSoftwareList);
-    developerMenu->addAction(text(47), this, &UninstallerWindow::copyUninstallCommand);
-    developerMenu->addAction(text(48), this, &UninstallerWindow::showDevInfo);
+    developerMenu->addAction(langString(46), this, &UninstallerWindow::exportSoftwareList);
+    developerMenu->addAction(langString(47), this, &UninstallerWindow::copyUninstallCommand);
+    developerMenu->addAction(langString(48), this, &UninstallerWindow::showDevInfo);
 
-    viewMenu = mainMenuBar->addMenu(text(67));
+    viewMenu = mainMenuBar->addMenu(langString(67));
     auto* themeGroup = new QActionGroup(this);
-    lightThemeAction = viewMenu->addAction(text(68));
-    darkThemeAction = viewMenu->addAction(text(69));
+    lightThemeAction = viewMenu->addAction(langString(68));
+    darkThemeAction = viewMenu->addAction(langString(69));
     for (QAction* action : {lightThemeAction, darkThemeAction}) {
         action->setCheckable(true);
         themeGroup->addAction(action);
@@ -134,21 +132,21 @@ void UninstallerWindow::buildUi() {
     auto* searchRow = new QHBoxLayout;
     searchRow->setSpacing(8);
     searchRow->setContentsMargins(0, 4, 0, 4);
-    scanLabel = new QLabel(text(36), central);
+    scanLabel = new QLabel(langString(36), central);
     scanLabel->setTextFormat(Qt::PlainText);  // its text may come from a language file beside the program
     searchRow->addWidget(scanLabel);
     searchEdit = new QLineEdit(central);
-    searchEdit->setPlaceholderText(text(34));
+    searchEdit->setPlaceholderText(langString(34));
     searchEdit->setClearButtonEnabled(true);
     searchEdit->setMinimumWidth(220);
     searchEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(searchEdit, &QLineEdit::textChanged, this, &UninstallerWindow::filterSoftware);
     searchRow->addWidget(searchEdit, 1);
-    refreshBtn = new QPushButton(text(35), central);
+    refreshBtn = new QPushButton(langString(35), central);
     refreshBtn->setObjectName("refreshBtn");
     connect(refreshBtn, &QPushButton::clicked, this, &UninstallerWindow::refreshList);
     searchRow->addWidget(refreshBtn);
-    leftoversOnlyCheck = new QCheckBox(text(72), central);
+    leftoversOnlyCheck = new QCheckBox(langString(72), central);
     connect(leftoversOnlyCheck, &QCheckBox::toggled, this, [this](bool checked) {
         showOnlyLeftovers = checked;
         filterSoftware();
@@ -167,13 +165,13 @@ void UninstallerWindow::buildUi() {
     languageCombo = new QComboBox(central);
     for (int i = 0; i < languageCount(); ++i) languageCombo->addItem(languageDisplayName(i, currentLanguage));
     languageCombo->setCurrentIndex(currentLanguage);
-    languageCombo->setToolTip(text(61));
+    languageCombo->setToolTip(langString(61));
     connect(languageCombo, &QComboBox::currentIndexChanged, this, &UninstallerWindow::setLanguage);
     searchRow->addWidget(languageCombo);
     centralLayout->addLayout(searchRow);
 
     table = new QTableWidget(0, 7, this);
-    table->setHorizontalHeaderLabels({text(37), text(38), text(39), text(40), text(41), text(42), text(66)});
+    table->setHorizontalHeaderLabels({langString(37), langString(38), langString(39), langString(40), langString(41), langString(42), langString(66)});
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -221,7 +219,7 @@ void UninstallerWindow::buildUi() {
                    {&scanBtn, 32, "scanBtn"},
                    {&detailsBtn, 33, "detailsBtn"}};
     for (const Button& b : buttons) {
-        *b.member = new QPushButton(text(b.textId), central);
+        *b.member = new QPushButton(langString(b.textId), central);
         (*b.member)->setObjectName(b.name);
         buttonRow->addWidget(*b.member);
     }
@@ -280,5 +278,5 @@ void UninstallerWindow::showSelectionSummary() {
         if (SoftwareInfo* sw = softwareAtRow(row)) visibleSize += sw->size;
     }
     statusBar()->showMessage(
-        text(7).arg(QString::number(visible), QString::fromStdString(visibleSize.toString())) + selectionSuffix());
+        langString(7).arg(QString::number(visible), QString::fromStdString(visibleSize.toString())) + selectionSuffix());
 }

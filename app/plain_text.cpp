@@ -3,10 +3,15 @@
 #include <QLabel>
 #include <QProgressDialog>
 
+QLabel* plainTextLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
 void usePlainTextLabel(QProgressDialog& dialog) {
     const QString text = dialog.labelText();
-    auto* label = new QLabel(&dialog);
-    label->setTextFormat(Qt::PlainText);
-    dialog.setLabel(label);
+    dialog.setLabel(plainTextLabel({}, &dialog));
     dialog.setLabelText(text);
 }

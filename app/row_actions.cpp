@@ -20,8 +20,6 @@
 
 namespace {
 
-QString text(int id) { return langText(id).toString(); }
-
 // The registry editor opens at the key named by this value.
 const char* const kRegeditSettingsKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit";
 
@@ -70,11 +68,11 @@ void UninstallerWindow::showRowContextMenu(const QPoint& pos) {
         const char* slot;
     };
     const Entry entries[] = {
-        {text(31), "uninstallSelected"},     {text(32), "scanResiduals"},
-        {text(33), "showDetails"},           {text(57), "openFileLocation"},
-        {{}, nullptr},                       {text(47), "copyUninstallCommand"},
-        {text(77), "locateInRegistry"},      {text(78), "deleteRegistryEntry"},
-        {text(79), "forceDeleteEntry"},      {{}, nullptr},
+        {langString(31), "uninstallSelected"},     {langString(32), "scanResiduals"},
+        {langString(33), "showDetails"},           {langString(57), "openFileLocation"},
+        {{}, nullptr},                       {langString(47), "copyUninstallCommand"},
+        {langString(77), "locateInRegistry"},      {langString(78), "deleteRegistryEntry"},
+        {langString(79), "forceDeleteEntry"},      {{}, nullptr},
         {QString::fromUtf8("导出选中软件…"), "exportSelectedSoftware"},
     };
     QMenu menu(this);
@@ -115,7 +113,7 @@ void UninstallerWindow::openFileLocation() {
         target = parentFolder(exe);
     }
 
-    auto fail = [this] { MessageBox::warning(this, text(15), text(59), QMessageBox::Ok); };
+    auto fail = [this] { MessageBox::warning(this, langString(15), langString(59), QMessageBox::Ok); };
     if (target.isEmpty() || !windowsPathExists(target)) {
         fail();
         return;
@@ -137,11 +135,11 @@ void UninstallerWindow::copyUninstallCommand() {
     const QString command = QString::fromStdString(uninstallCommandFor(*info));
     if (command.isEmpty()) {
         // Nothing to copy: what the user had on the clipboard stays there.
-        MessageBox::warning(this, text(8), text(55), QMessageBox::Ok);
+        MessageBox::warning(this, langString(8), langString(55), QMessageBox::Ok);
         return;
     }
     QGuiApplication::clipboard()->setText(command, QClipboard::Clipboard);
-    MessageBox::information(this, text(51), text(52), QMessageBox::Ok);
+    MessageBox::information(this, langString(51), langString(52), QMessageBox::Ok);
 }
 
 void UninstallerWindow::locateInRegistry() {
@@ -166,10 +164,10 @@ void UninstallerWindow::locateInRegistry() {
         result = platform::shellExecute(L"open", (withTrailingBackslash(windowsFolder()) + "regedit.exe").toStdWString(),
                                         L"", L"", platform::kSwShowNormal, nullptr);
     if (result == platform::kErrorCancelled)
-        MessageBox::warning(this, text(15), QString::fromUtf8("注册表编辑器未能打开：管理员权限的请求被拒绝。"),
+        MessageBox::warning(this, langString(15), QString::fromUtf8("注册表编辑器未能打开：管理员权限的请求被拒绝。"),
                             QMessageBox::Ok);
     else if (result != platform::kErrorSuccess)
-        MessageBox::warning(this, text(15), QString::fromUtf8("注册表编辑器未能打开（错误 %1）。").arg(result),
+        MessageBox::warning(this, langString(15), QString::fromUtf8("注册表编辑器未能打开（错误 %1）。").arg(result),
                             QMessageBox::Ok);
 }
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-QString text(int id) { return langText(id).toString(); }
-
 QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 QStringList cells(const ExportRow& r) {
@@ -93,12 +91,12 @@ void UninstallerWindow::exportRows(bool selectedOnly, const QString& caption, co
     if (path.isEmpty()) return;
     QSettings("Uninstaller", "uninstaller").setValue("lastExportDir", QFileInfo(path).absolutePath());
     if (writeExportFile(collectExportRows(selectedOnly), path))
-        MessageBox::information(this, text(49), text(50).arg(path), QMessageBox::Ok);
+        MessageBox::information(this, langString(49), langString(50).arg(path), QMessageBox::Ok);
     else
-        MessageBox::warning(this, text(46), QString::fromUtf8("无法导出文件，请检查保存路径与写入权限。"), QMessageBox::Ok);
+        MessageBox::warning(this, langString(46), QString::fromUtf8("无法导出文件，请检查保存路径与写入权限。"), QMessageBox::Ok);
 }
 
-void UninstallerWindow::exportSoftwareList() { exportRows(false, text(46), "software_list.csv"); }
+void UninstallerWindow::exportSoftwareList() { exportRows(false, langString(46), "software_list.csv"); }
 
 void UninstallerWindow::exportSelectedSoftware() {
     if (!table || !table->selectionModel() || table->selectionModel()->selectedRows(0).isEmpty()) {

@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include "app/plain_text.h"
 #include "app/uninstaller_window.h"
 
 namespace {
@@ -33,13 +34,6 @@ void updateLog(const QString& message) {
     for (QChar& c : line)
         if (c.category() == QChar::Other_Control) c = u' ';
     appendStartupLog(QDateTime::currentDateTime().toString(Qt::ISODate) + " [updateCheck] " + line);
-}
-
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    return label;
 }
 
 }  // namespace
@@ -134,12 +128,12 @@ void UninstallerWindow::onVersionReplyFinished(QNetworkReply* reply) {
                           "QLabel{color:#10316b;}");
     auto* layout = new QVBoxLayout(banner);
     layout->setContentsMargins(12, 10, 12, 10);
-    QLabel* title = plainLabel(QString::fromUtf8("发现新版本 %1（当前 %2）").arg(latest, versionLabel()), banner);
+    QLabel* title = plainTextLabel(QString::fromUtf8("发现新版本 %1（当前 %2）").arg(latest, versionLabel()), banner);
     title->setStyleSheet("font-weight:bold;font-size:14px;color:#10316b;");
     layout->addWidget(title);
     const QString changelog = manifest.value("changelog").toString();
     if (!changelog.isEmpty()) {
-        QLabel* notes = plainLabel(changelog, banner);
+        QLabel* notes = plainTextLabel(changelog, banner);
         notes->setWordWrap(true);
         layout->addWidget(notes);
     }

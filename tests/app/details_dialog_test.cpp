@@ -69,8 +69,6 @@ void withDetails(UninstallerWindow& w, const std::function<void(QDialog*)>& insp
     EXPECT_TRUE(seen) << "no dialog opened";
 }
 
-QString t(int id) { return langText(id).toString(); }
-
 }  // namespace
 
 TEST(DetailsDialog, ShowsEveryValueAsTyped) {
@@ -101,22 +99,22 @@ TEST(DetailsDialog, ShowsEveryValueAsTyped) {
     const QString name = QString::fromStdString(full.displayName);
     table->setCurrentCell(table->item(0, 0)->text() == "Bare" ? 1 : 0, 0);
     withDetails(w, [&](QDialog* dialog) {
-        EXPECT_EQ(dialog->windowTitle(), t(60));
+        EXPECT_EQ(dialog->windowTitle(), langString(60));
         const QList<Field> fields = formFields(dialog);
         const QList<std::pair<QString, QString>> expected = {
-            {t(37), name},
-            {t(38), "1.2.3"},
-            {t(41), "<a href='x'>Publisher</a>"},
-            {t(39), "20240102"},
-            {t(40), "1.50 KB"},
+            {langString(37), name},
+            {langString(38), "1.2.3"},
+            {langString(41), "<a href='x'>Publisher</a>"},
+            {langString(39), "20240102"},
+            {langString(40), "1.50 KB"},
             {QString::fromUtf8("类型"), "Windows Installer (MSI)"},
-            {t(66), t(73) + QString::fromUtf8("（卸载程序不存在）")},
-            {t(42), "C:\\Program Files\\Bold"},
+            {langString(66), langString(73) + QString::fromUtf8("（卸载程序不存在）")},
+            {langString(42), "C:\\Program Files\\Bold"},
             {QString::fromUtf8("注册表位置"), QString::fromStdString(full.orgPath)},
             // Shown as it runs: the program path's quotes dropped, nothing else.
             {QString::fromUtf8("卸载命令"), "C:\\Program Files\\Bold\\uninst.exe /S <tag>"},
-            {t(28), "https://example.com/help"},
-            {t(29), "https://example.com/about"},
+            {langString(28), "https://example.com/help"},
+            {langString(29), "https://example.com/about"},
         };
         ASSERT_EQ(fields.size(), expected.size());
         for (int i = 0; i < fields.size(); ++i) {
@@ -133,7 +131,7 @@ TEST(DetailsDialog, ShowsEveryValueAsTyped) {
                 EXPECT_EQ(label->textFormat(), Qt::PlainText);
             }
         EXPECT_TRUE(headingFound);
-        EXPECT_TRUE(buttonWithText(dialog, t(32))->isEnabled()) << "a leftover entry can be scanned";
+        EXPECT_TRUE(buttonWithText(dialog, langString(32))->isEnabled()) << "a leftover entry can be scanned";
     });
 
     table->setCurrentCell(table->item(0, 0)->text() == "Bare" ? 0 : 1, 0);
@@ -143,9 +141,9 @@ TEST(DetailsDialog, ShowsEveryValueAsTyped) {
         EXPECT_EQ(fields[0].value, "Bare");
         EXPECT_EQ(fields[4].value, "") << "no size";
         EXPECT_EQ(fields[5].value, QString::fromUtf8("系统组件"));
-        EXPECT_EQ(fields[6].value, t(75)) << "running counts as normal here";
+        EXPECT_EQ(fields[6].value, langString(75)) << "running counts as normal here";
         for (int i : {1, 2, 3, 7, 8, 9}) EXPECT_EQ(fields[i].value, "") << i;
-        QPushButton* scan = buttonWithText(dialog, t(32));
+        QPushButton* scan = buttonWithText(dialog, langString(32));
         EXPECT_FALSE(scan->isEnabled());
         EXPECT_EQ(scan->toolTip(), QString::fromUtf8("仅“残留项”（已卸载但仍有遗留文件）可扫描残留"));
     });
@@ -191,7 +189,7 @@ TEST(DetailsDialog, EachButtonRunsItsCommandOnTheEntry) {
         reached.clear();
         withDetails(w, [&](QDialog* dialog) {
             open = dialog;
-            QPushButton* button = buttonWithText(dialog, t(c.textId));
+            QPushButton* button = buttonWithText(dialog, langString(c.textId));
             ASSERT_NE(button, nullptr) << c.slot;
             EXPECT_EQ(button->objectName() == "uninstallBtn", c.destructiveLook) << c.slot;
             button->click();
@@ -208,7 +206,7 @@ TEST(DetailsDialog, EachButtonRunsItsCommandOnTheEntry) {
     // The closing button closes and runs nothing.
     table->setCurrentCell(row, 0);
     withDetails(w, [&](QDialog* dialog) {
-        buttonWithText(dialog, t(3))->click();
+        buttonWithText(dialog, langString(3))->click();
         EXPECT_FALSE(dialog->isVisible());
     });
 }
@@ -222,6 +220,6 @@ TEST(DetailsDialog, NoRecordShowsTheTipInsteadOfADialog) {
     MessageBox::setNextAnswer(QMessageBox::Ok);
     QMetaObject::invokeMethod(&w, "showDetails", Qt::DirectConnection);
     ASSERT_EQ(MessageBox::answeredBoxes().size(), 1);
-    EXPECT_EQ(MessageBox::answeredBoxes()[0].title, t(8));
-    EXPECT_EQ(MessageBox::answeredBoxes()[0].text, t(9));
+    EXPECT_EQ(MessageBox::answeredBoxes()[0].title, langString(8));
+    EXPECT_EQ(MessageBox::answeredBoxes()[0].text, langString(9));
 }

@@ -10,7 +10,6 @@ namespace {
 
 const std::string kDesktop = "C:\\Users\\User\\Desktop";
 
-QString text(int id) { return langText(id).toString(); }
 
 class LeftoverFlows : public FlowTest {
 protected:
@@ -46,7 +45,7 @@ TEST_F(LeftoverFlows, ScanOfOneEntryShowsItsLeftoversOrSaysWhyNot) {
     setDialogShownHook([&](QDialog* d) {
         ++dialogs;
         listed = d->findChild<QTextEdit*>("leftoverList")->toPlainText();
-        EXPECT_EQ(d->windowTitle(), text(20));
+        EXPECT_EQ(d->windowTitle(), langString(20));
         d->findChild<QPushButton*>("cancelButton")->click();
     });
 
@@ -57,9 +56,9 @@ TEST_F(LeftoverFlows, ScanOfOneEntryShowsItsLeftoversOrSaysWhyNot) {
     answer({QMessageBox::Ok});
     run("scanResiduals");
     ASSERT_EQ(boxes().size(), 2);
-    EXPECT_EQ(boxes()[0].title, text(18));
-    EXPECT_EQ(boxes()[0].text, text(84)) << "not a leftover entry: nothing is searched";
-    EXPECT_EQ(boxes()[1].text, text(19));
+    EXPECT_EQ(boxes()[0].title, langString(18));
+    EXPECT_EQ(boxes()[0].text, langString(84)) << "not a leftover entry: nothing is searched";
+    EXPECT_EQ(boxes()[1].text, langString(19));
     EXPECT_EQ(dialogs, 0);
 
     const auto before = treeOutside({});
@@ -89,8 +88,8 @@ TEST_F(LeftoverFlows, DeleteAllMovesEveryListedPathAndRebuildsTheList) {
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_EQ(boxes()[0].title, u("确认删除残留文件"));
     EXPECT_EQ(boxes()[0].text, u("即将删除上面列出的 3 个残留文件/目录，此操作不可撤销。\n确定继续吗？"));
-    EXPECT_EQ(boxes()[1].title, text(13));
-    EXPECT_EQ(boxes()[1].text, text(25));
+    EXPECT_EQ(boxes()[1].title, langString(13));
+    EXPECT_EQ(boxes()[1].text, langString(25));
     for (const auto& path : ghostPaths) EXPECT_FALSE(exists(path)) << path;
     EXPECT_EQ(recycledCount(), 3);
     EXPECT_EQ(treeOutside(ghostPaths), outside);
@@ -125,10 +124,10 @@ TEST_F(LeftoverFlows, FailedDeleteAllKeepsTheDialogOpenForAnotherTry) {
     EXPECT_EQ(openAfterPress, (std::vector<bool>{true, false}));
     ASSERT_EQ(boxes().size(), 4);
     EXPECT_EQ(boxes()[1].icon, QMessageBox::Warning);
-    EXPECT_EQ(boxes()[1].title, text(15));
-    EXPECT_EQ(boxes()[1].text, text(26) + "\n\n" + u("部分残留文件删除失败，可能正被其它程序占用。请关闭相关程序后重试。") +
+    EXPECT_EQ(boxes()[1].title, langString(15));
+    EXPECT_EQ(boxes()[1].text, langString(26) + "\n\n" + u("部分残留文件删除失败，可能正被其它程序占用。请关闭相关程序后重试。") +
                                    u("\n\n已删除 1 个，仍有 2 个残留未删除（可能被占用或无权限）。"));
-    EXPECT_EQ(boxes()[3].text, text(25));
+    EXPECT_EQ(boxes()[3].text, langString(25));
     for (const auto& path : ghostPaths) EXPECT_FALSE(exists(path)) << path;
     EXPECT_EQ(history(), (std::vector<HistoryLine>{{u("删除残留"), "Ghost", true, u("3 个文件/目录")}}))
         << "the failed press writes nothing";
@@ -216,7 +215,7 @@ TEST_F(LeftoverFlows, BatchFailureExplainsAndCountsWhatRemains) {
     run("batchDeleteResiduals");
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_EQ(boxes()[1].icon, QMessageBox::Warning);
-    EXPECT_EQ(boxes()[1].text, text(26) + "\n\n" + u("部分残留文件删除失败，可能正被其它程序占用。请关闭相关程序后重试。") +
+    EXPECT_EQ(boxes()[1].text, langString(26) + "\n\n" + u("部分残留文件删除失败，可能正被其它程序占用。请关闭相关程序后重试。") +
                                    u("\n\n已删除 2 个，仍有 1 个残留未删除（可能被占用或无权限）。"));
     EXPECT_EQ(rebuilds(), scansBefore);
     EXPECT_TRUE(exists("D:\\Apps\\Ghost\\data.bin"));
