@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/platform/contract_support.h"
+#include "tests/support/wine.h"
 
 namespace fs = std::filesystem;
 
@@ -41,10 +42,7 @@ public:
 
 namespace contract {
 
-bool runningOnWine() {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
+bool runningOnWine() { return wine::running(); }
 
 std::wstring scratchKey() {
     return L"Software\\TalvoranContract." + std::to_wstring(GetCurrentProcessId());
@@ -121,6 +119,7 @@ int main(int argc, char** argv) {
         auto version = reinterpret_cast<WineGetVersion>(
             reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
         std::printf("Windows backend under Wine %s\n", version ? version() : "?");
+        wine::waitForDrives();
     }
     return RUN_ALL_TESTS();
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/wine.h"
+
 #ifndef TALVORAN_VERSION
 #error "TALVORAN_VERSION (the project version, e.g. \"0.1.0\") must be defined"
 #endif
@@ -23,10 +25,7 @@ std::string_view resourceBytes(const wchar_t* name, const wchar_t* type) {
     return {static_cast<const char*>(LockResource(loaded)), SizeofResource(nullptr, info)};
 }
 
-bool runningOnWine() {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
+bool runningOnWine() { return wine::running(); }
 
 #pragma pack(push, 2)
 struct GroupIconEntry {

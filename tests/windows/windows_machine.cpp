@@ -1,4 +1,5 @@
 #include "tests/windows/windows_machine.h"
+#include "tests/support/wine.h"
 
 #include <shlobj.h>
 
@@ -36,10 +37,7 @@ public:
 
 }  // namespace
 
-bool runningOnWine() {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
+bool runningOnWine() { return wine::running(); }
 
 std::wstring scratchFolder() { return g_scratch.wstring(); }
 
@@ -136,6 +134,9 @@ std::wstring UninstallEntries::add(HKEY root, const std::wstring& name, const st
     return key;
 }
 
-void installEnvironment() { ::testing::AddGlobalTestEnvironment(new ScratchEnvironment); }
+void installEnvironment() {
+    wine::waitForDrives();
+    ::testing::AddGlobalTestEnvironment(new ScratchEnvironment);
+}
 
 }  // namespace winmachine
