@@ -103,6 +103,24 @@ std::optional<ProcStat> readStat(const fs::path& proc) {
     return out;
 }
 
+// A script stands in for a program on the hosted machine, and its shell forks
+// a copy of itself for each command it starts: until the copy runs that
+// command it has the script's image, command line and process group. Windows
+// has no such copies (a program's threads are not processes of their own), so
+// a copy is part of its parent while that parent lives, not another instance
+// of the program.
+bool forkOfParent(const fs::path& proc, const ProcStat& stat) {
+    if (stat.parent <= 1) return false;
+    const fs::path parent = fs::path("/proc") / std::to_string(stat.parent);
+    const auto parentStat = readStat(parent);
+    if (!parentStat || parentStat->group != stat.group) return false;
+    std::error_code ec, parentEc;
+    const fs::path exe = fs::read_symlink(proc / "exe", ec), parentExe = fs::read_symlink(parent / "exe", parentEc);
+    if (ec || parentEc || exe != parentExe) return false;
+    const std::string cmdline = readFile(proc / "cmdline");
+    return !cmdline.empty() && cmdline == readFile(parent / "cmdline");
+}
+
 // The parent id Windows would report. Windows keeps the id of the process
 // that started a process; the host gives an orphan to another parent. Each
 // program the hosted shell starts leads its own process group, which its
@@ -155,6 +173,7 @@ bool processSnapshot(std::vector<ProcessEntry>* processes) {
             const auto stat = readStat(it->path());
             // Ended while we looked, or ended and not yet collected: Windows lists neither.
             if (!stat || stat->state == 'Z' || stat->state == 'X') continue;
+            if (forkOfParent(it->path(), *stat)) continue;
             std::string name = processImage(it->path(), drivesPrefix).name;
             if (name.empty()) continue;
             const auto id = static_cast<std::uint32_t>(std::stoul(pid));
@@ -199,19 +218,27 @@ int endProcessesInFolder(const std::wstring& folder, const std::wstring& imageNa
     const std::string drives = machineDrivesPrefix();
     const std::wstring wanted = withBackslashesTrimmed(folder) + L"\\" + imageName;
     const pid_t self = ::getpid();
-    std::vector<pid_t> ended;
+    // Every match is found before any is ended: a forked copy of a program's
+    // shell is told by its living parent. The copy ends with the program but is
+    // not another instance of it.
+    std::vector<std::pair<pid_t, bool>> matches;  // id, forked copy
     for (fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) break;
         const std::string pid = it->path().filename().string();
         if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
         const pid_t id = static_cast<pid_t>(std::stol(pid));
         if (id == self) continue;
+        const auto stat = readStat(it->path());
+        if (!stat || stat->state == 'Z' || stat->state == 'X') continue;
         const Image image = processImage(it->path(), drives);
         if (image.machineFile.empty() || !hosted::equalsNoCase(hosted::widen(image.name), imageName)) continue;
         auto path = hosted::windowsPath(fs::path(image.machineFile).lexically_normal());
         if (!path || !hosted::equalsNoCase(*path, wanted)) continue;
-        if (::kill(id, SIGKILL) == 0) ended.push_back(id);
+        matches.emplace_back(id, forkOfParent(it->path(), *stat));
     }
+    std::vector<pid_t> ended;
+    for (const auto& [id, copy] : matches)
+        if (::kill(id, SIGKILL) == 0 && !copy) ended.push_back(id);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (pid_t id : ended)
         while (!processGone(id) && std::chrono::steady_clock::now() < deadline)

@@ -9,10 +9,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
+#include <thread>
 
 #include "platform/directory.h"
 #include "platform/processes.h"
+#include "platform/shell.h"
 #include "platform/types.h"
 #include "platform/volumes.h"
 #include "tests/support/fixture_machine.h"
@@ -122,4 +126,50 @@ TEST(HostedProcesses, ProgramsOnTheMachineGoByTheirOwnFileName) {
         ::kill(-pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
     }
+}
+
+TEST(HostedProcesses, ForkedCopiesOfAScriptAreNoInstancesOfIt) {
+    FixtureMachine m;
+    // The subshell is a forked copy of the script for as long as it runs.
+    m.program("C:\\Tools\\Looper.exe", "( while :; do sleep 1; done ) &\nwait\n");
+    ProcessHandle handle = 0;
+    ASSERT_EQ(shellExecute(L"open", L"C:\\Tools\\Looper.exe", L"", L"", kSwHide, &handle), kErrorSuccess);
+    const std::string script = std::to_string(processIdOf(handle));
+    const std::string cmdline = [&] {
+        std::ifstream in("/proc/" + script + "/cmdline", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    auto copyRuns = [&] {
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            const size_t close = line.rfind(')');
+            if (close == std::string::npos) continue;
+            std::istringstream fields(line.substr(close + 1));
+            std::string state, parent;
+            fields >> state >> parent;
+            std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+            if (state != "Z" && parent == script && std::string(std::istreambuf_iterator<char>(in), {}) == cmdline)
+                return true;
+        }
+        return false;
+    };
+    auto soon = [](auto condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return condition();
+    };
+    ASSERT_TRUE(soon(copyRuns));
+
+    std::vector<ProcessEntry> processes;
+    ASSERT_TRUE(processSnapshot(&processes));
+    int listed = 0;
+    for (const auto& p : processes) listed += p.exeFile == L"Looper.exe";
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(endProcessesInFolder(L"C:\\Tools", L"Looper.exe", 5000), 1);
+    EXPECT_EQ(msgWaitForProcess(handle, 5000), kWaitObject0);
+    closeProcessHandle(handle);
+    EXPECT_TRUE(soon([&] { return !copyRuns(); })) << "the copy ends with the script";
 }
