@@ -83,7 +83,15 @@ struct ProcStat {
     char state = 0;
     std::uint32_t parent = 0;
     std::uint32_t group = 0;
+    unsigned long flags = 0;            // the kernel's PF_* bits
     unsigned long long startTicks = 0;  // since boot
+
+    // Ended, ending (its memory and image may be gone already), or ended and
+    // waiting for its parent to collect it: Windows lists none of these.
+    bool ended() const {
+        constexpr unsigned long kExiting = 0x4;  // PF_EXITING
+        return state == 'Z' || state == 'X' || (flags & kExiting);
+    }
 };
 
 std::optional<ProcStat> readStat(const fs::path& proc) {
@@ -96,8 +104,8 @@ std::optional<ProcStat> readStat(const fs::path& proc) {
     std::istringstream rest(stat.substr(close + 1));
     ProcStat out;
     std::string skip;
-    rest >> out.state >> out.parent >> out.group;
-    for (int field = 6; field < 22; ++field) rest >> skip;
+    rest >> out.state >> out.parent >> out.group >> skip >> skip >> skip >> out.flags;
+    for (int field = 10; field < 22; ++field) rest >> skip;
     rest >> out.startTicks;
     if (!rest) return std::nullopt;
     return out;
@@ -145,7 +153,7 @@ unsigned long long bootTicks() {
 // collect it, is gone for Windows.
 bool processGone(pid_t pid) {
     const auto stat = readStat(fs::path("/proc") / std::to_string(pid));
-    return !stat || stat->state == 'Z' || stat->state == 'X';
+    return !stat || stat->ended();
 }
 
 }  // namespace
@@ -172,11 +180,13 @@ bool processSnapshot(std::vector<ProcessEntry>* processes) {
             added = true;
             const auto stat = readStat(it->path());
             // Ended while we looked, or ended and not yet collected: Windows lists neither.
-            if (!stat || stat->state == 'Z' || stat->state == 'X') continue;
+            if (!stat || stat->ended()) continue;
             if (forkOfParent(it->path(), *stat)) continue;
             std::string name = processImage(it->path(), drivesPrefix).name;
-            if (name.empty()) continue;
             const auto id = static_cast<std::uint32_t>(std::stoul(pid));
+            // Ended while its image was read: what was read may be the
+            // kernel's short name only.
+            if (name.empty() || processGone(static_cast<pid_t>(id))) continue;
             processes->push_back({id, windowsParentOf(id, *stat), hosted::widen(name)});
         }
         if (!added) break;
@@ -229,7 +239,7 @@ int endProcessesInFolder(const std::wstring& folder, const std::wstring& imageNa
         const pid_t id = static_cast<pid_t>(std::stol(pid));
         if (id == self) continue;
         const auto stat = readStat(it->path());
-        if (!stat || stat->state == 'Z' || stat->state == 'X') continue;
+        if (!stat || stat->ended()) continue;
         const Image image = processImage(it->path(), drives);
         if (image.machineFile.empty() || !hosted::equalsNoCase(hosted::widen(image.name), imageName)) continue;
         auto path = hosted::windowsPath(fs::path(image.machineFile).lexically_normal());

@@ -11,8 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <chrono>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "platform/hosted/machine.h"
 
@@ -75,6 +78,20 @@ std::vector<std::string> childEnvironment(bool elevated, const fs::path& exitCod
 
 }  // namespace
 
+void waitUntilStarted(int pid) {
+    const fs::path proc = fs::path("/proc") / std::to_string(pid);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream cmdline(proc / "cmdline", std::ios::binary);
+        if (!cmdline || cmdline.peek() != std::char_traits<char>::eof()) return;
+        std::ifstream stat(proc / "stat");
+        const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos || line.compare(close + 1, 3, " Z ") == 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 std::int64_t startChild(const fs::path& program, const std::vector<std::string>& args, const fs::path& directory,
                         bool elevated, long* error, const std::string& parameters) {
     std::error_code ec;
@@ -119,6 +136,9 @@ std::int64_t startChild(const fs::path& program, const std::vector<std::string>&
         *error = rc == ENOENT ? 2 : rc == ENOEXEC ? 193 : 5;  // not found, bad executable format, denied
         return 0;
     }
+    // CreateProcess returns once the new process has its image and command
+    // line: a snapshot taken at once must know it as the program.
+    waitUntilStarted(pid);
     Child child;
     child.pid = pid;
     child.pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));

@@ -21,6 +21,11 @@ std::int64_t startChild(const std::filesystem::path& program, const std::vector<
                         const std::filesystem::path& directory, bool elevated, long* error,
                         const std::string& parameters = {});
 
+// Returns once the host process pid, just spawned, has its program's command
+// line, as a process Windows has created has (or once it has ended; at most
+// ten seconds). posix_spawn returns a moment before the kernel has laid it out.
+void waitUntilStarted(int pid);
+
 // 0 ended, 258 still running after timeoutMs (0xFFFFFFFF: no limit), 0xFFFFFFFF bad handle.
 std::uint32_t waitChild(std::int64_t handle, std::uint32_t timeoutMs);
 

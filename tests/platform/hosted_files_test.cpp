@@ -11,10 +11,12 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <thread>
 
 #include "platform/directory.h"
+#include "platform/hosted/child_processes.h"
 #include "platform/processes.h"
 #include "platform/shell.h"
 #include "platform/types.h"
@@ -109,6 +111,7 @@ TEST(HostedProcesses, ProgramsOnTheMachineGoByTheirOwnFileName) {
         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);  // its own group, so that one kill ends the script's sleep too
         ASSERT_EQ(posix_spawn(&pid, path.c_str(), nullptr, &attr, argv, environ), 0);
         posix_spawnattr_destroy(&attr);
+        hosted::waitUntilStarted(pid);
         children.push_back(pid);
     }
     std::vector<ProcessEntry> processes;
@@ -134,26 +137,38 @@ TEST(HostedProcesses, ForkedCopiesOfAScriptAreNoInstancesOfIt) {
     m.program("C:\\Tools\\Looper.exe", "( while :; do sleep 1; done ) &\nwait\n");
     ProcessHandle handle = 0;
     ASSERT_EQ(shellExecute(L"open", L"C:\\Tools\\Looper.exe", L"", L"", kSwHide, &handle), kErrorSuccess);
-    const std::string script = std::to_string(processIdOf(handle));
-    const std::string cmdline = [&] {
-        std::ifstream in("/proc/" + script + "/cmdline", std::ios::binary);
+    const auto script = static_cast<pid_t>(processIdOf(handle));
+    // Whatever fails below, the script and its copy end with the case: the
+    // script leads a process group of its own.
+    std::shared_ptr<void> endGroup(nullptr, [script](void*) { ::kill(-script, SIGKILL); });
+    auto read = [](pid_t pid, const char* name) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
-    }();
-    auto copyRuns = [&] {
+    };
+    auto running = [&](pid_t pid) {  // neither gone nor a zombie
+        const std::string stat = read(pid, "stat");
+        const size_t close = stat.rfind(')');
+        return close != std::string::npos && stat.compare(close + 1, 3, " Z ") != 0;
+    };
+    auto parentOf = [&](pid_t pid) {
+        const std::string stat = read(pid, "stat");
+        std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+        std::string state;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        return parent;
+    };
+    const std::string cmdline = read(script, "cmdline");
+    ASSERT_NE(cmdline, "") << "a started program has its command line at once";
+    pid_t copy = 0;
+    auto copyFound = [&] {
         for (const auto& entry : fs::directory_iterator("/proc")) {
-            std::ifstream stat(entry.path() / "stat");
-            std::string line;
-            std::getline(stat, line);
-            const size_t close = line.rfind(')');
-            if (close == std::string::npos) continue;
-            std::istringstream fields(line.substr(close + 1));
-            std::string state, parent;
-            fields >> state >> parent;
-            std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-            if (state != "Z" && parent == script && std::string(std::istreambuf_iterator<char>(in), {}) == cmdline)
-                return true;
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            const auto pid = static_cast<pid_t>(std::stol(name));
+            if (running(pid) && parentOf(pid) == script && read(pid, "cmdline") == cmdline) copy = pid;
         }
-        return false;
+        return copy != 0;
     };
     auto soon = [](auto condition) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -161,15 +176,16 @@ TEST(HostedProcesses, ForkedCopiesOfAScriptAreNoInstancesOfIt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return condition();
     };
-    ASSERT_TRUE(soon(copyRuns));
+    ASSERT_TRUE(soon(copyFound));
 
     std::vector<ProcessEntry> processes;
     ASSERT_TRUE(processSnapshot(&processes));
-    int listed = 0;
-    for (const auto& p : processes) listed += p.exeFile == L"Looper.exe";
-    EXPECT_EQ(listed, 1);
+    std::vector<std::uint32_t> listed;
+    for (const auto& p : processes)
+        if (p.exeFile == L"Looper.exe") listed.push_back(p.processId);
+    EXPECT_EQ(listed, std::vector<std::uint32_t>{static_cast<std::uint32_t>(script)});
     EXPECT_EQ(endProcessesInFolder(L"C:\\Tools", L"Looper.exe", 5000), 1);
     EXPECT_EQ(msgWaitForProcess(handle, 5000), kWaitObject0);
     closeProcessHandle(handle);
-    EXPECT_TRUE(soon([&] { return !copyRuns(); })) << "the copy ends with the script";
+    EXPECT_TRUE(soon([&] { return !running(copy); })) << "the copy ends with the script";
 }
