@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <chrono>
 #include <iterator>
 #include <map>
 #include <mutex>
