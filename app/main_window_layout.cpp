@@ -231,6 +231,12 @@ void UninstallerWindow::buildUi() {
     buttonRow->addStretch();
     centralLayout->addLayout(buttonRow);
 
+    // A timed note (an uninstall's outcome, a refresh put off) leaves the
+    // status bar empty when it ends: the list's count comes back instead.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty() && !listLocked()) filterSoftware();
+    });
+
     retranslateUI();
 }
 

@@ -137,6 +137,9 @@ TEST(SingleUninstall, SuccessWithoutLeftoversNotesItAndRebuildsTheList) {
     EXPECT_TRUE(u.lists("Viewer"));
     EXPECT_EQ(u.rowOf("Editor"), -1);
     EXPECT_EQ(u.w.statusBar()->currentMessage(), QString::fromUtf8("「Editor」卸载完成，未发现磁盘残留。"));
+    // The note is timed; when it ends (its timer clears it), the count is back.
+    u.w.statusBar()->clearMessage();
+    EXPECT_TRUE(u.w.statusBar()->currentMessage().startsWith(QString::fromUtf8("已找到：1"))) << u.w.statusBar()->currentMessage().toStdString();
     EXPECT_FALSE(WindowTestAccess::busy(u.w));
     const QString log = QString::fromUtf8(readFile(m.appPath("startup.log")));
     EXPECT_FALSE(log.contains("aborting")) << "the rebuild is a whole scan\n" << log.toStdString();
