@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "platform/hosted/case_fold.h"
 #include "platform/hosted/machine.h"
+#include "platform/hosted/proc_stat.h"
 #include "platform/processes.h"
 
 namespace platform {
@@ -21,9 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Streamed through rdbuf: a process that ends while its file is read makes the
+// read fail (ESRCH), which this way ends the text instead of throwing.
 std::string procFile(std::uint32_t pid, const char* name) {
     std::ifstream in(fs::path("/proc") / std::to_string(pid) / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 // Only programs of this machine are its processes: a host process that merely
@@ -40,9 +44,8 @@ bool runsProgramOfThisMachine(std::uint32_t pid) {
 
 // Gone, or ended and waiting for its parent to collect it.
 bool hasEnded(std::uint32_t pid) {
-    const std::string stat = procFile(pid, "stat");
-    const size_t close = stat.rfind(')');
-    return close == std::string::npos || stat.compare(close + 1, 3, " Z ") == 0 || stat.compare(close + 1, 3, " X ") == 0;
+    const auto stat = hosted::readProcStat(pid);
+    return !stat || stat->ended();
 }
 
 }  // namespace

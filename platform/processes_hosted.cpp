@@ -14,6 +14,7 @@
 
 #include "platform/hosted/case_fold.h"
 #include "platform/hosted/machine.h"
+#include "platform/hosted/proc_stat.h"
 #include "platform/hosted/utf.h"
 
 namespace platform {
@@ -43,17 +44,29 @@ struct Image {
     std::string machineFile;  // the host file of a program or script on the machine, else ""
 };
 
+// A process's image file and command line, read once, so that everything
+// decided about the process is decided on what it was at one moment (a forked
+// copy may start its command between two reads).
+struct ProcText {
+    std::string exe;      // the executable's host path, "" when it cannot be read
+    std::string cmdline;  // the arguments, each ended by a NUL
+};
+
+ProcText readProcText(const fs::path& proc) {
+    std::error_code ec;
+    return {fs::read_symlink(proc / "exe", ec).string(), readFile(proc / "cmdline")};
+}
+
 // A program or script that lies on the hosted machine is the process's image
 // ("app.exe", even when an interpreter runs it); any other host process is
 // named by its executable, else by its argv[0], else by the kernel's short name.
-Image processImage(const fs::path& proc, const std::string& drivesPrefix) {
-    std::error_code ec;
-    std::string exe = fs::read_symlink(proc / "exe", ec).string();
+Image processImage(const fs::path& proc, const ProcText& text, const std::string& drivesPrefix) {
+    std::string exe = text.exe;
     const std::string deleted = " (deleted)";
     if (exe.size() > deleted.size() && exe.compare(exe.size() - deleted.size(), deleted.size(), deleted) == 0)
         exe.resize(exe.size() - deleted.size());
     std::vector<std::string> args;
-    std::istringstream cmdline(readFile(proc / "cmdline"));
+    std::istringstream cmdline(text.cmdline);
     for (std::string arg; args.size() < 2 && std::getline(cmdline, arg, '\0');) args.push_back(arg);
     if (onMachine(exe, drivesPrefix)) return {baseName(exe), exe};
     for (const auto& arg : args)
@@ -78,38 +91,7 @@ std::wstring withBackslashesTrimmed(std::wstring path) {
     return path;
 }
 
-// The fields of /proc/<pid>/stat the snapshot needs.
-struct ProcStat {
-    char state = 0;
-    std::uint32_t parent = 0;
-    std::uint32_t group = 0;
-    unsigned long flags = 0;            // the kernel's PF_* bits
-    unsigned long long startTicks = 0;  // since boot
-
-    // Ended, ending (its memory and image may be gone already), or ended and
-    // waiting for its parent to collect it: Windows lists none of these.
-    bool ended() const {
-        constexpr unsigned long kExiting = 0x4;  // PF_EXITING
-        return state == 'Z' || state == 'X' || (flags & kExiting);
-    }
-};
-
-std::optional<ProcStat> readStat(const fs::path& proc) {
-    // "pid (comm) state ppid pgrp session tty tpgid flags minflt cminflt majflt
-    // cmajflt utime stime cutime cstime priority nice threads itrealvalue
-    // starttime ..."; comm may hold spaces and parentheses.
-    std::string stat = readFile(proc / "stat");
-    size_t close = stat.rfind(')');
-    if (close == std::string::npos) return std::nullopt;
-    std::istringstream rest(stat.substr(close + 1));
-    ProcStat out;
-    std::string skip;
-    rest >> out.state >> out.parent >> out.group >> skip >> skip >> skip >> out.flags;
-    for (int field = 10; field < 22; ++field) rest >> skip;
-    rest >> out.startTicks;
-    if (!rest) return std::nullopt;
-    return out;
-}
+using hosted::ProcStat;
 
 // A script stands in for a program on the hosted machine, and its shell forks
 // a copy of itself for each command it starts: until the copy runs that
@@ -117,16 +99,12 @@ std::optional<ProcStat> readStat(const fs::path& proc) {
 // has no such copies (a program's threads are not processes of their own), so
 // a copy is part of its parent while that parent lives, not another instance
 // of the program.
-bool forkOfParent(const fs::path& proc, const ProcStat& stat) {
-    if (stat.parent <= 1) return false;
-    const fs::path parent = fs::path("/proc") / std::to_string(stat.parent);
-    const auto parentStat = readStat(parent);
+bool forkOfParent(const ProcText& text, const ProcStat& stat) {
+    if (stat.parent <= 1 || text.exe.empty() || text.cmdline.empty()) return false;
+    const auto parentStat = hosted::readProcStat(stat.parent);
     if (!parentStat || parentStat->group != stat.group) return false;
-    std::error_code ec, parentEc;
-    const fs::path exe = fs::read_symlink(proc / "exe", ec), parentExe = fs::read_symlink(parent / "exe", parentEc);
-    if (ec || parentEc || exe != parentExe) return false;
-    const std::string cmdline = readFile(proc / "cmdline");
-    return !cmdline.empty() && cmdline == readFile(parent / "cmdline");
+    const ProcText parent = readProcText(fs::path("/proc") / std::to_string(stat.parent));
+    return parent.exe == text.exe && parent.cmdline == text.cmdline;
 }
 
 // The parent id Windows would report. Windows keeps the id of the process
@@ -136,7 +114,7 @@ bool forkOfParent(const fs::path& proc, const ProcStat& stat) {
 // orphaned and is reported as a child of the group's leader.
 std::uint32_t windowsParentOf(std::uint32_t pid, const ProcStat& stat) {
     if (stat.group == 0 || stat.group == pid || stat.group == stat.parent) return stat.parent;
-    auto parentStat = readStat(fs::path("/proc") / std::to_string(stat.parent));
+    auto parentStat = hosted::readProcStat(stat.parent);
     if (parentStat && parentStat->group == stat.group) return stat.parent;
     return stat.group;
 }
@@ -149,11 +127,11 @@ unsigned long long bootTicks() {
     return 0;
 }
 
-// A process that has ended, or that has ended and waits for its parent to
-// collect it, is gone for Windows.
+// A process that has ended or is ending, or that has ended and waits for its
+// parent to collect it, is gone for Windows.
 bool processGone(pid_t pid) {
-    const auto stat = readStat(fs::path("/proc") / std::to_string(pid));
-    return !stat || stat->ended();
+    const auto stat = hosted::readProcStat(static_cast<std::uint32_t>(pid));
+    return !stat || stat->endedOrEnding();
 }
 
 }  // namespace
@@ -178,16 +156,17 @@ bool processSnapshot(std::vector<ProcessEntry>* processes) {
             if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
             if (!seen.insert(pid).second) continue;
             added = true;
-            const auto stat = readStat(it->path());
-            // Ended while we looked, or ended and not yet collected: Windows lists neither.
-            if (!stat || stat->ended()) continue;
-            if (forkOfParent(it->path(), *stat)) continue;
-            std::string name = processImage(it->path(), drivesPrefix).name;
             const auto id = static_cast<std::uint32_t>(std::stoul(pid));
+            const auto stat = hosted::readProcStat(id);
+            // Ended while we looked, or ended and not yet collected: Windows lists neither.
+            if (!stat || stat->endedOrEnding()) continue;
+            const ProcText text = readProcText(it->path());
+            const Image image = processImage(it->path(), text, drivesPrefix);
+            if (!image.machineFile.empty() && forkOfParent(text, *stat)) continue;
             // Ended while its image was read: what was read may be the
             // kernel's short name only.
-            if (name.empty() || processGone(static_cast<pid_t>(id))) continue;
-            processes->push_back({id, windowsParentOf(id, *stat), hosted::widen(name)});
+            if (image.name.empty() || processGone(static_cast<pid_t>(id))) continue;
+            processes->push_back({id, windowsParentOf(id, *stat), hosted::widen(image.name)});
         }
         if (!added) break;
     }
@@ -197,7 +176,7 @@ bool processSnapshot(std::vector<ProcessEntry>* processes) {
 long processCreationTime(std::uint32_t processId, std::uint64_t* creationTime) {
     constexpr long kErrorInvalidParameter = 87;
     constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ull;  // 1970-01-01 in 100 ns since 1601
-    const auto stat = readStat(fs::path("/proc") / std::to_string(processId));
+    const auto stat = hosted::readProcStat(processId);
     const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
     if (!stat || ticksPerSecond <= 0) return kErrorInvalidParameter;
     const unsigned long long ticks = bootTicks() + stat->startTicks;
@@ -238,13 +217,14 @@ int endProcessesInFolder(const std::wstring& folder, const std::wstring& imageNa
         if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
         const pid_t id = static_cast<pid_t>(std::stol(pid));
         if (id == self) continue;
-        const auto stat = readStat(it->path());
-        if (!stat || stat->ended()) continue;
-        const Image image = processImage(it->path(), drives);
+        const auto stat = hosted::readProcStat(static_cast<std::uint32_t>(id));
+        if (!stat || stat->endedOrEnding()) continue;
+        const ProcText text = readProcText(it->path());
+        const Image image = processImage(it->path(), text, drives);
         if (image.machineFile.empty() || !hosted::equalsNoCase(hosted::widen(image.name), imageName)) continue;
         auto path = hosted::windowsPath(fs::path(image.machineFile).lexically_normal());
         if (!path || !hosted::equalsNoCase(*path, wanted)) continue;
-        matches.emplace_back(id, forkOfParent(it->path(), *stat));
+        matches.emplace_back(id, forkOfParent(text, *stat));
     }
     std::vector<pid_t> ended;
     for (const auto& [id, copy] : matches)

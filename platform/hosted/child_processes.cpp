@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "platform/hosted/machine.h"
+#include "platform/hosted/proc_stat.h"
 
 extern char** environ;
 
@@ -84,10 +84,8 @@ void waitUntilStarted(int pid) {
     while (std::chrono::steady_clock::now() < deadline) {
         std::ifstream cmdline(proc / "cmdline", std::ios::binary);
         if (!cmdline || cmdline.peek() != std::char_traits<char>::eof()) return;
-        std::ifstream stat(proc / "stat");
-        const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const size_t close = line.rfind(')');
-        if (close == std::string::npos || line.compare(close + 1, 3, " Z ") == 0) return;
+        const auto stat = readProcStat(static_cast<std::uint32_t>(pid));
+        if (!stat || stat->ended()) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -141,9 +140,11 @@ TEST(HostedProcesses, ForkedCopiesOfAScriptAreNoInstancesOfIt) {
     // Whatever fails below, the script and its copy end with the case: the
     // script leads a process group of its own.
     std::shared_ptr<void> endGroup(nullptr, [script](void*) { ::kill(-script, SIGKILL); });
-    auto read = [](pid_t pid, const char* name) {
+    auto read = [](pid_t pid, const char* name) {  // empty once the process is gone
         std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
     };
     auto running = [&](pid_t pid) {  // neither gone nor a zombie
         const std::string stat = read(pid, "stat");
