@@ -110,12 +110,12 @@ void UninstallerWindow::batchUninstall() {
     progress.setMinimumDuration(0);
     progress.show();
 
-    // Cancel on the progress dialog does not stop the batch: each program's
-    // uninstaller decides for itself.
+    // Cancel stops the batch before its next program. The uninstaller running
+    // when it is pressed is never interrupted, and its result counts.
     int succeeded = 0, cancelled = 0, failed = 0;
     std::vector<SoftwareInfo*> removed;
     const QString historyOp = QString::fromUtf8("批量卸载");
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !progress.wasCanceled(); ++i) {
         SoftwareInfo* sw = plan.toUninstall[i];
         const QString name = nameOf(sw);
         progress.setValue(i);
@@ -138,9 +138,11 @@ void UninstallerWindow::batchUninstall() {
     if (restorePointOpen) endRestorePoint(restoreText, sequenceNumber);
     busy = false;
 
-    QString summary = QString::fromUtf8("成功卸载 %1 / %2 个程序。").arg(succeeded).arg(count);
+    const int ran = succeeded + cancelled + failed;
+    QString summary = QString::fromUtf8("成功卸载 %1 / %2 个程序。").arg(succeeded).arg(ran);
     if (cancelled > 0) summary += QString::fromUtf8("\n已取消 %1 个（UAC 提权被拒或向导取消，未做更改）。").arg(cancelled);
     if (failed > 0) summary += QString::fromUtf8("\n失败 %1 个。").arg(failed);
+    if (ran < count) summary += QString::fromUtf8("\n已停止批量卸载：其余 %1 个程序未卸载。").arg(count - ran);
     MessageBox::information(this, QString::fromUtf8("批量卸载完成"), summary);
 
     if (!removed.empty()) showBatchLeftoverDialog(removed);

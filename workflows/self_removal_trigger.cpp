@@ -1,6 +1,5 @@
 // Removing the product itself: find its removal program uninst.exe, confirm,
-// start it and quit, so that it can remove the program's folder.
-#include <QCoreApplication>
+// start it and exit, so that it can remove the program's folder.
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -88,5 +87,9 @@ void UninstallerWindow::uninstallSelf() {
                              QString::fromUtf8("无法启动卸载程序：\n%1").arg(program->path));
         return;
     }
-    QCoreApplication::quit();
+    // The real exit, as the tray menu's 退出 makes it: asking the application
+    // to quit would reach the window as a close, which only hides it to the
+    // tray, and the program would stay alive listing itself.
+    quitting = true;
+    close();
 }

@@ -147,3 +147,42 @@ TEST(RunningCandidates, RealProcessOnTheMachineMarksItsEntryRunning) {
     EXPECT_FALSE(during.isOrphaned);
     EXPECT_TRUE(during.isRunningTime);
 }
+
+// Firefox's uninstaller lies in a folder named "uninstall", a candidate that
+// begins this program's own process name (uninstaller.exe). The own process
+// is left out of the running list by its id, so it neither marks Firefox
+// running nor keeps a gone Firefox from being a leftover; another process of
+// the same name (a second instance) still counts.
+TEST(RunningCandidates, OwnProcessIsLeftOutByItsId) {
+    constexpr std::uint32_t kOwn = 4242;
+    const std::vector<platform::ProcessEntry> alone = {
+        {4, 0, L"System"}, {812, 4, L"explorer.exe"}, {kOwn, 812, L"uninstaller.exe"}};
+    std::vector<platform::ProcessEntry> secondInstance = alone;
+    secondInstance.push_back({9000, 812, L"Uninstaller.exe"});
+    EXPECT_EQ(runningProcessNames(alone, kOwn), (std::vector<std::wstring>{L"system", L"explorer"}));
+    EXPECT_EQ(runningProcessNames(secondInstance, kOwn),
+              (std::vector<std::wstring>{L"system", L"explorer", L"uninstaller"}));
+
+    // Firefox as installed, and its entry once its folder was deleted.
+    for (const bool installed : {true, false}) {
+        FixtureMachine m;
+        if (installed)
+            m.file("C:\\Program Files\\Mozilla Firefox\\firefox.exe", "MZ")
+                .file("C:\\Program Files\\Mozilla Firefox\\uninstall\\helper.exe", "MZ");
+        m.registry(R"reg([HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Mozilla Firefox 121.0.1 (x64 zh-CN)]
+"DisplayName"="Mozilla Firefox (x64 zh-CN)"
+"DisplayVersion"="121.0.1"
+"Publisher"="Mozilla"
+"InstallLocation"="C:\\Program Files\\Mozilla Firefox\\"
+"DisplayIcon"="C:\\Program Files\\Mozilla Firefox\\firefox.exe,0"
+"UninstallString"="\"C:\\Program Files\\Mozilla Firefox\\uninstall\\helper.exe\""
+)reg");
+        for (const bool another : {false, true}) {
+            auto list = scanInstalledSoftware();
+            ASSERT_EQ(list.size(), 1u);
+            loadDetails(list[0], runningProcessNames(another ? secondInstance : alone, kOwn));
+            EXPECT_EQ(list[0].isRunningTime, another) << installed << another;
+            EXPECT_EQ(list[0].isOrphaned, !installed && !another) << installed << another;
+        }
+    }
+}

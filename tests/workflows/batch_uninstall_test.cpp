@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "app/language_table.h"
 #include "tests/app/window_test_access.h"
@@ -182,4 +185,66 @@ TEST(BatchUninstall, NoLeftoversIsANoteAndBusyRunsNothing) {
     EXPECT_EQ(MessageBox::answeredBoxes().size(), 2);
     EXPECT_FALSE(u.lists("Editor"));
     EXPECT_EQ(u.w.statusBar()->currentMessage(), QString::fromUtf8("已卸载的软件未发现磁盘残留。"));
+}
+
+// Cancel, pressed while the first of three uninstallers runs, lets that one
+// finish and starts no other; everything after the runs covers the first only.
+TEST(BatchUninstall, CancelStopsBeforeTheNextProgram) {
+    UninstallMachine m;
+    // Alpha's uninstaller has removed the program and then waits until the
+    // test has pressed Cancel (for 20 s at most).
+    m.userProgram("Alpha", "Alpha",
+                  "touch \"$TALVORAN_MACHINE/alpha-started\"\n"
+                  "i=0; while [ ! -e \"$TALVORAN_MACHINE/go\" ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
+                  "touch \"$TALVORAN_MACHINE/alpha-finished\"\n");
+    m.userProgram("Bravo", "Bravo").userProgram("Charlie", "Charlie");
+    for (const char* name : {"Alpha", "Bravo", "Charlie"})
+        m.file(std::string("C:\\Users\\User\\AppData\\Roaming\\") + name + "\\settings.ini", "x");
+    UninstallWindow u;
+    u.select({"Alpha", "Bravo", "Charlie"});
+
+    bool cancelShown = false;
+    QTimer presser;
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        if (!QFile::exists(m.machinePath("alpha-started"))) return;
+        presser.stop();
+        auto* progress = u.w.findChild<QProgressDialog*>();
+        ASSERT_NE(progress, nullptr);
+        cancelShown = progress->isVisible();
+        progress->findChild<QPushButton*>()->click();
+        writeFile(m.machinePath("go"), "");
+    });
+    presser.start(20);
+    QString listed;
+    setDialogShownHook([&](QDialog* dialog) {
+        listed = dialog->findChild<QTextEdit*>("leftoverList")->toPlainText();
+        dialog->findChild<QPushButton*>("cancelButton")->click();
+    });
+    answer({QMessageBox::Yes, QMessageBox::Ok});
+    u.invoke("batchUninstall");
+    setDialogShownHook({});
+
+    EXPECT_TRUE(cancelShown);
+    EXPECT_TRUE(QFile::exists(m.machinePath("alpha-finished"))) << "the running uninstaller is not interrupted";
+    EXPECT_TRUE(m.exists(UninstallMachine::folderOf("Bravo") + "\\uninst.exe")) << "Bravo's uninstaller never ran";
+    EXPECT_TRUE(m.exists(UninstallMachine::folderOf("Charlie") + "\\uninst.exe")) << "Charlie's uninstaller never ran";
+    EXPECT_EQ(shownBoxes().value(1), QString::fromUtf8("批量卸载完成|成功卸载 1 / 1 个程序。\n"
+                                                       "已停止批量卸载：其余 2 个程序未卸载。"));
+    EXPECT_EQ(listed, QString::fromUtf8("以下 1 个残留文件/目录来自刚卸载的软件，确认后一并清理：\n\n") +
+                          "C:\\Users\\User\\AppData\\Roaming\\Alpha\n");
+    QStringList recorded;
+    for (const QJsonObject& r : m.historyRecords())
+        recorded << r["op"].toString() + "|" + r["name"].toString() + "|" + (r["success"].toBool() ? "ok" : "fail");
+    EXPECT_EQ(recorded, QStringList{QString::fromUtf8("批量卸载|Alpha|ok")});
+
+    const QStringList journal = m.restoreJournal();
+    ASSERT_EQ(journal.size(), 2) << journal.join("\n").toStdString();
+    EXPECT_TRUE(journal[0].startsWith("begin\t"));
+    EXPECT_TRUE(journal[1].startsWith("end\t"));
+    EXPECT_EQ(journal[0].split('\t')[1], journal[1].split('\t')[1]);
+
+    EXPECT_FALSE(u.lists("Alpha"));
+    EXPECT_TRUE(u.lists("Bravo"));
+    EXPECT_TRUE(u.lists("Charlie"));
+    EXPECT_FALSE(WindowTestAccess::busy(u.w));
 }

@@ -1,29 +1,45 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QTimer>
 
+#include "app/tray_icon.h"
+#include "tests/app/window_test_access.h"
 #include "tests/workflows/uninstall_fixture.h"
 
 namespace {
 
 const char kRecorded[] = "C:\\Program Files\\Talvoran\\uninst.exe";
 
-// Runs uninstallSelf inside the application's event loop: true when the slot
-// asked the application to quit (the loop ended before the time-out).
-bool runUninstallSelf(UninstallWindow& u, int timeoutMs = 3000) {
-    bool timedOut = false;
-    QTimer::singleShot(0, &u.w, [&] { u.invoke("uninstallSelf"); });
-    QTimer::singleShot(timeoutMs, &u.w, [&] {
-        timedOut = true;
-        QCoreApplication::quit();
-    });
-    QCoreApplication::exec();
-    return !timedOut;
+// A desktop with a notification area, where a plain close only hides the
+// window to the tray; the real exit is noted instead of ending the test.
+struct ExitHooks {
+    ExitHooks() : previousEnd(TrayHooks::endProcess) {
+        TrayHooks::trayAvailable = true;
+        TrayHooks::resetBalloonShown();
+        TrayHooks::balloon = [this](const QString&, const QString&) { ++balloons; };
+        TrayHooks::endProcess = [this](int code) { exitCodes << code; };
+    }
+    ~ExitHooks() {
+        TrayHooks::trayAvailable.reset();
+        TrayHooks::balloon = nullptr;
+        TrayHooks::endProcess = previousEnd;
+    }
+    std::function<void(int)> previousEnd;
+    int balloons = 0;
+    QList<int> exitCodes;
+};
+
+// Runs uninstallSelf on the shown window: true when it ended in the program's
+// real exit.
+bool runUninstallSelf(UninstallWindow& u) {
+    ExitHooks hooks;
+    u.w.show();
+    u.invoke("uninstallSelf");
+    EXPECT_EQ(hooks.balloons, 0) << "the window was not just hidden to the tray";
+    return hooks.exitCodes == QList<int>{0};
 }
 
 bool waitForFile(const QString& path) {
@@ -53,7 +69,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SelfRemoval, StartsTheProgramBesideItselfAndQuits) {
+TEST_F(SelfRemoval, StartsTheProgramBesideItselfAndExits) {
     besideProgram();
     recorded("\"C:\\Program Files\\Talvoran\\uninst.exe\"");
     UninstallWindow u;
@@ -89,7 +105,7 @@ TEST(SelfRemovalFallback, NoUsableProgramShowsWhereToDeleteByHand) {
                            UninstallMachine::escaped(value) + "\"\n");
         UninstallWindow u;
         answer({QMessageBox::Ok});
-        EXPECT_FALSE(runUninstallSelf(u, 300)) << value;
+        EXPECT_FALSE(runUninstallSelf(u)) << value;
         EXPECT_EQ(shownBoxes(), QStringList{QString::fromUtf8("卸载本程序|未找到卸载程序（uninst.exe）。\n\n"
                                                               "如果你是从源码目录或便携包直接运行，直接删除整个程序文件夹即可：\n") +
                                             QString::fromStdString(fresh.appFolder().string())})
@@ -102,7 +118,7 @@ TEST_F(SelfRemoval, StartFailureIsShownAndTheProgramStays) {
     besideProgram(false);
     UninstallWindow u;
     answer({QMessageBox::Yes, QMessageBox::Ok});
-    EXPECT_FALSE(runUninstallSelf(u, 300));
+    EXPECT_FALSE(runUninstallSelf(u));
     ASSERT_EQ(MessageBox::answeredBoxes().size(), 2);
     EXPECT_EQ(shownBoxes()[1], QString::fromUtf8("卸载失败|无法启动卸载程序：\n") +
                                    QDir::toNativeSeparators(m.appPath("uninst.exe")));
@@ -112,7 +128,33 @@ TEST_F(SelfRemoval, NoStartsNothing) {
     besideProgram();
     UninstallWindow u;
     answer({QMessageBox::No});
-    EXPECT_FALSE(runUninstallSelf(u, 300));
+    EXPECT_FALSE(runUninstallSelf(u));
     QThread::msleep(200);
     EXPECT_FALSE(QFile::exists(m.machinePath("beside-ran")));
+}
+
+// The exit is the real one although a tray icon is shown: the window's state
+// is written, the icon thread is stopped and the process ends.
+TEST_F(SelfRemoval, ExitsForRealWhileTheTrayIconIsShown) {
+    besideProgram();
+    UninstallWindow u;
+    ExitHooks hooks;
+    u.w.resize(880, 480);
+    u.w.show();
+    QThread iconThread;
+    iconThread.start();
+    WindowTestAccess::setIconThread(u.w, &iconThread);
+    answer({QMessageBox::Yes});
+    u.invoke("uninstallSelf");
+
+    EXPECT_EQ(hooks.exitCodes, QList<int>{0});
+    EXPECT_EQ(hooks.balloons, 0);
+    EXPECT_TRUE(u.w.isHidden());
+    EXPECT_TRUE(iconThread.isFinished());
+    EXPECT_EQ(WindowTestAccess::iconThread(u.w), nullptr);
+    QWidget restored;
+    EXPECT_TRUE(restored.restoreGeometry(AppFixture::storedSetting("windowGeometry").toByteArray()));
+    EXPECT_EQ(restored.size(), QSize(880, 480));
+    EXPECT_TRUE(AppFixture::storedSetting("tableHeaderState").isValid());
+    EXPECT_TRUE(waitForFile(m.machinePath("beside-ran")));
 }
