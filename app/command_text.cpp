@@ -19,3 +19,18 @@ QString exePathFromCommand(const QString& command) {
     const qsizetype space = t.indexOf(' ', exe < 0 ? 0 : exe + 4);
     return space < 0 ? t : t.left(space);
 }
+
+QString displayUninstallCommand(const QString& command) {
+    QString text = command.trimmed();
+    if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"')) return text.mid(1, text.size() - 2).trimmed();
+    if (text.startsWith('"')) {
+        const qsizetype close = text.indexOf('"', 1);
+        // An empty pair of quotes, or a quoted part that runs on into more
+        // text, is shown as it stands.
+        if (close >= 2 && close + 1 < text.size() && text.at(close + 1).isSpace()) {
+            text.remove(close, 1);
+            text.remove(0, 1);
+        }
+    }
+    return text;
+}

@@ -17,7 +17,6 @@
 #include "app/message_box.h"
 #include "app/plain_text.h"
 #include "app/uninstaller_window.h"
-#include "workflows/single_uninstall.h"
 
 namespace {
 

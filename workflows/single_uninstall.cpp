@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <utility>
 
+#include "app/command_text.h"
 #include "app/language_table.h"
 #include "app/message_box.h"
 #include "app/uninstaller_window.h"
@@ -21,21 +22,6 @@ QString fromUtf8(const std::string& text) { return QString::fromStdString(text);
 }  // namespace
 
 bool isProductEntry(const SoftwareInfo& sw) { return sw.regPath == kProductUninstallKey; }
-
-QString displayUninstallCommand(const QString& command) {
-    QString text = command.trimmed();
-    if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"')) return text.mid(1, text.size() - 2).trimmed();
-    if (text.startsWith('"')) {
-        const qsizetype close = text.indexOf('"', 1);
-        // An empty pair of quotes, or a quoted part that runs on into more
-        // text, is shown as it stands.
-        if (close >= 2 && close + 1 < text.size() && text.at(close + 1).isSpace()) {
-            text.remove(close, 1);
-            text.remove(0, 1);
-        }
-    }
-    return text;
-}
 
 void UninstallerWindow::uninstallSelected() {
     // The record stays in place until this command has ended; a rebuild asked

@@ -10,7 +10,3 @@ inline constexpr char kProductUninstallKey[] = "Software\\Microsoft\\Windows\\Cu
 
 // Whether the entry is the product's own (compared exactly).
 bool isProductEntry(const SoftwareInfo& sw);
-
-// The uninstall command as it is shown to the user: the command trimmed, the
-// quotes around the program path dropped, nothing else changed.
-QString displayUninstallCommand(const QString& command);

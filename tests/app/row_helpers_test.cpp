@@ -43,6 +43,24 @@ TEST(CommandText, ExePathFromCommand) {
     for (const auto& c : cases) EXPECT_EQ(exePathFromCommand(c.in), QString(c.out)) << c.in;
 }
 
+TEST(CommandText, DisplayUninstallCommandDropsOnlyQuotes) {
+    struct Case {
+        const char* command;
+        const char* shown;
+    } cases[] = {
+        {"  \"C:\\Program Files\\App\\uninst.exe\" /S /D=x  ", "C:\\Program Files\\App\\uninst.exe /S /D=x"},
+        {"\" C:\\App\\uninst.exe \"", "C:\\App\\uninst.exe"},
+        {"MsiExec.exe /X{1234}", "MsiExec.exe /X{1234}"},
+        {"\"C:\\App\\uninst.exe\"/S", "\"C:\\App\\uninst.exe\"/S"},
+        {"\"\" /S", "\"\" /S"},
+        {"\"C:\\App\\uninst.exe\"", "C:\\App\\uninst.exe"},
+        {"\"C:\\App\\uninst.exe", "\"C:\\App\\uninst.exe"},
+        {"\"a\" \"b c\" d", "a \"b c\" d"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(displayUninstallCommand(c.command), QString(c.shown)) << c.command;
+}
+
 TEST(SystemCritical, Rules) {
     struct Case {
         const char* publisher;
