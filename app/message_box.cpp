@@ -26,6 +26,8 @@ MessageBox::Button MessageBox::show(QMessageBox::Icon icon, QWidget* parent, con
     if (!nextAnswers().isEmpty()) {
         Shown shown = texts;
         shown.icon = icon;
+        shown.buttons = buttons;
+        shown.defaultButton = defaultButton;
         answeredBoxes().append(shown);
         return nextAnswers().dequeue();
     }
@@ -67,7 +69,7 @@ MessageBox::Button MessageBox::question(QWidget* parent, const QString& title, c
 void MessageBox::about(QWidget* parent, const QString& title, const QString& text) {
     if (!nextAnswers().isEmpty()) {
         nextAnswers().dequeue();
-        answeredBoxes().append({QMessageBox::NoIcon, title, text, {}, {}});
+        answeredBoxes().append({QMessageBox::NoIcon, title, text, {}, {}, QMessageBox::Ok, QMessageBox::NoButton});
         return;
     }
     QMessageBox::about(parent, title, text);

@@ -43,6 +43,8 @@ public:
         QString text;
         QString informativeText;
         QString detailedText;
+        Buttons buttons = QMessageBox::NoButton;
+        Button defaultButton = QMessageBox::NoButton;  // NoButton: none named
     };
     // The boxes answered through setNextAnswer, oldest first; tests clear it.
     static QList<Shown>& answeredBoxes();

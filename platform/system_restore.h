@@ -33,7 +33,8 @@ struct RestorePointAnswer {
 // SRSetRestorePointW(&info, &status) with a zero-filled RESTOREPOINTINFOW{eventType,
 // restorePointType, sequenceNumber, description} and a zero-filled STATEMGRSTATUS;
 // FreeLibrary; CoUninitialize when the initialisation succeeded. The description
-// is cut to kRestoreDescriptionUnits - 1 units; callers cut it where they want it.
+// is cut to at most kRestoreDescriptionUnits - 1 UTF-16 units, never through a
+// surrogate pair; callers cut it where they want it.
 // Blocks until System Restore has answered (seconds, at times).
 RestorePointAnswer setRestorePoint(std::uint32_t eventType, std::uint32_t restorePointType,
                                    std::int64_t sequenceNumber, const std::wstring& description);

@@ -47,6 +47,19 @@ std::string journalText(const std::wstring& description) {
     return out;
 }
 
+// The description as the request's field holds it: at most
+// kRestoreDescriptionUnits - 1 UTF-16 units, a character outside the Basic
+// Multilingual Plane (one wchar_t here) counting two, never cut in half.
+std::wstring fieldText(const std::wstring& description) {
+    std::size_t units = 0, kept = 0;
+    for (wchar_t c : description) {
+        units += static_cast<std::uint32_t>(c) > 0xFFFF ? 2 : 1;
+        if (units > kRestoreDescriptionUnits - 1) break;
+        ++kept;
+    }
+    return description.substr(0, kept);
+}
+
 // The nStatus the machine answers: a decimal DWORD; anything else reads as 0.
 std::uint32_t configuredStatus(const std::string& text) {
     char* end = nullptr;
@@ -77,7 +90,7 @@ RestorePointAnswer setRestorePoint(std::uint32_t eventType, std::uint32_t restor
     journal << (eventType == kBeginSystemChange ? "begin" : eventType == kEndSystemChange ? "end" : "event")
             << '\t' << (eventType == kBeginSystemChange ? answer.sequenceNumber : sequenceNumber) << '\t'
             << answer.status << '\t' << restorePointType << '\t'
-            << journalText(description.substr(0, kRestoreDescriptionUnits - 1)) << '\n';
+            << journalText(fieldText(description)) << '\n';
     return answer;
 }
 

@@ -47,7 +47,9 @@ RestorePointAnswer setRestorePoint(std::uint32_t eventType, std::uint32_t restor
             info.dwEventType = eventType;
             info.dwRestorePtType = restorePointType;
             info.llSequenceNumber = sequenceNumber;
-            const std::size_t units = std::min(description.size(), kRestoreDescriptionUnits - 1);
+            std::size_t units = std::min(description.size(), kRestoreDescriptionUnits - 1);
+            // A pair's first half alone is no text: the cut drops the whole pair.
+            if (units < description.size() && IS_HIGH_SURROGATE(description[units - 1])) --units;
             std::memcpy(info.szDescription, description.data(), units * sizeof(WCHAR));
             answer.call = RestoreCall::Made;
             answer.returned = entry(&info, &status) != FALSE;

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QEvent>
 #include <QHeaderView>
+#include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QResource>
-#include <QtEndian>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QtEndian>
+#include <functional>
 
 #include "app/language_table.h"
 #include "app/registry_value.h"
 #include "app/uninstaller_window.h"
 #include "tests/app/app_fixture.h"
+#include "workflows/flow_dialog.h"
 
 namespace {
 const char* kPersonalize = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
@@ -92,6 +97,47 @@ TEST(StartUp, SavedHeaderStateIsRestoredButNotAnEmptyOne) {
         EXPECT_FALSE(w.softwareTable()->horizontalHeader()->isSectionHidden(2));
         EXPECT_EQ(w.size(), QSize(1200, 600));
     }
+}
+
+// Start-up ends in this order: the window is shown, the update check is sent,
+// then the release notes open (and the window is there behind them).
+TEST(StartUp, ShowsTheWindowThenSendsTheUpdateCheckThenOpensTheReleaseNotes) {
+    AppFixture m;
+    AppFixture::storeSetting("updatePopup/lastShown", "");
+    UninstallerWindow w;
+    QStringList steps;
+    const auto step = [&steps](const QString& name) {
+        if (!steps.contains(name)) steps << name;
+    };
+    // The window's show, and the first reply its update check's network manager makes.
+    struct Watch : QObject {
+        std::function<void(QObject*, QEvent*)> seen;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            seen(watched, event);
+            return false;
+        }
+    } watch;
+    QNetworkAccessManager* network = w.findChild<QNetworkAccessManager*>();
+    ASSERT_NE(network, nullptr);
+    watch.seen = [&](QObject* watched, QEvent* event) {
+        if (watched == &w && event->type() == QEvent::Show) step("window shown");
+        if (watched == network && event->type() == QEvent::ChildAdded) step("update check sent");
+    };
+    w.installEventFilter(&watch);
+    network->installEventFilter(&watch);
+    bool windowVisibleBehind = false;
+    setDialogShownHook([&](QDialog* popup) {
+        step("release notes open");
+        windowVisibleBehind = w.isVisible();
+        popup->reject();
+    });
+    w.initAndShow();
+    setDialogShownHook({});
+    w.removeEventFilter(&watch);
+    network->removeEventFilter(&watch);
+
+    EXPECT_EQ(steps, QStringList({"window shown", "update check sent", "release notes open"}));
+    EXPECT_TRUE(windowVisibleBehind);
 }
 
 TEST(WindowLayout, TitleWidgetsAndShortcuts) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -80,10 +81,40 @@ TEST(DetectionLog, CutAtItsOwnCap) {
     EXPECT_LT(size, 524288 + 524288 / 10 + 200);
 }
 
+// Neither writer tells anyone when it cannot write: no exception, no message
+// on the console, no file written anywhere else.
 TEST(Logs, UnwritableFolderIsSilent) {
     FixtureMachine m;
-    qputenv("TALVORAN_APP_DIR", "/proc/no-such-folder");
-    appendStartupLog("line");
-    logDetectionEvent("R5", "e", "d");
-    SUCCEED();
+    const QDir appFolder(QString::fromStdString(m.appFolder().string()));
+    // Log names taken by folders: the files cannot be opened for writing.
+    ASSERT_TRUE(appFolder.mkpath("taken/startup.log") && appFolder.mkpath("taken/detection.log"));
+    struct Case {
+        const char* what;
+        QString folder;
+    } cases[] = {
+        {"a folder that cannot be made", "/proc/no-such-folder"},
+        {"log names taken by folders", appFolder.filePath("taken")},
+    };
+    const QByteArray appDir = qgetenv("TALVORAN_APP_DIR");
+    const QStringList cwdBefore = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    static int messages = 0;
+    messages = 0;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { ++messages; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qputenv("TALVORAN_APP_DIR", c.folder.toUtf8());
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        EXPECT_NO_THROW(appendStartupLog("line"));
+        EXPECT_NO_THROW(logDetectionEvent("R5", "e", "d"));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(messages, 0);
+    }
+    qInstallMessageHandler(previous);
+    qputenv("TALVORAN_APP_DIR", appDir);
+    EXPECT_EQ(appFolder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"taken"});
+    EXPECT_TRUE(QDir(appFolder.filePath("taken/startup.log")).isEmpty());
+    EXPECT_EQ(QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), cwdBefore);
 }

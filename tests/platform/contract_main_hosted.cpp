@@ -1,11 +1,14 @@
 // The platform contract suite on the hosted backend: every test process runs
 // on a fresh temporary machine.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include "platform/hosted/utf.h"
 #include "tests/platform/contract_support.h"
@@ -79,6 +82,41 @@ RestorePointSeen systemRestoreAnswer(std::uint32_t eventType, std::int64_t, cons
     seen.answered = event == (eventType == 100 ? "begin" : "end");
     seen.returned = seen.status == 0;
     return seen;
+}
+
+ProgramOnMachine::ProgramOnMachine() {
+    const std::string program = utf8(kScratch) + "\\Program\\contract.exe";
+    g_machine->file(program, "MZ");
+    ::setenv("TALVORAN_MODULE", g_machine->host(program).c_str(), 1);
+    ::setenv("TALVORAN_MODULE_PID", std::to_string(::getpid()).c_str(), 1);
+}
+
+ProgramOnMachine::~ProgramOnMachine() {
+    ::unsetenv("TALVORAN_MODULE");
+    ::unsetenv("TALVORAN_MODULE_PID");
+}
+
+std::optional<std::wstring> lastRestoreDescription() {
+    std::ifstream in(g_machine->root() / "restore-points.log");
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    // The fifth tab-separated field, with its escapes undone.
+    size_t start = 0;
+    for (int tab = 0; tab < 4; ++tab) {
+        start = last.find('\t', start);
+        if (start == std::string::npos) return std::nullopt;
+        ++start;
+    }
+    std::string text;
+    for (size_t i = start; i < last.size(); ++i) {
+        if (last[i] != '\\' || i + 1 == last.size()) {
+            text += last[i];
+            continue;
+        }
+        const char c = last[++i];
+        text += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
+    }
+    return platform::hosted::widen(text);
 }
 
 }  // namespace contract

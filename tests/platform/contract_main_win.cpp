@@ -104,6 +104,11 @@ RestorePointSeen systemRestoreAnswer(std::uint32_t eventType, std::int64_t seque
     return seen;
 }
 
+std::optional<std::wstring> lastRestoreDescription() { return std::nullopt; }
+
+ProgramOnMachine::ProgramOnMachine() = default;
+ProgramOnMachine::~ProgramOnMachine() = default;
+
 }  // namespace contract
 
 int main(int argc, char** argv) {

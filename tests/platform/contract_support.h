@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/process_handles.h"
@@ -43,6 +44,18 @@ std::wstring waitingProgram(const std::string& exeName, std::wstring* parameters
 // answers its process handle (0, with a test failure, when it did not start).
 platform::ProcessHandle startWaitingProgram(const std::string& exeName);
 
+// While it lives, this process's program lies on the machine, so that
+// GetModuleFileNameW has a path to name. On Windows it always does; on the
+// hosted machine the process is given a program file in the scratch folder,
+// as the wrapper script of a program installed there gives it.
+class ProgramOnMachine {
+public:
+    ProgramOnMachine();
+    ~ProgramOnMachine();
+    ProgramOnMachine(const ProgramOnMachine&) = delete;
+    ProgramOnMachine& operator=(const ProgramOnMachine&) = delete;
+};
+
 // Sets or clears a file's read-only attribute.
 void setReadOnly(const std::wstring& windowsPath, bool readOnly);
 
@@ -59,6 +72,11 @@ struct RestorePointSeen {
 };
 RestorePointSeen systemRestoreAnswer(std::uint32_t eventType, std::int64_t sequenceNumber,
                                      const std::wstring& description);
+
+// The description that System Restore received with the last request, where
+// the suite can read it back: the hosted machine's journal. Windows keeps no
+// such record for the suite: nullopt.
+std::optional<std::wstring> lastRestoreDescription();
 
 }  // namespace contract
 

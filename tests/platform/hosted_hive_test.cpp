@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -415,29 +416,49 @@ TEST(HostedRegistry, AClosedHandleNeverReachesTheKeyThatTookItsPlace) {
 
 // Readers on many threads (each opening, reading and closing its own keys, as
 // the detail reader does) never read a value older than one they already saw,
-// while this process writes; the writing thread reads each write back at once.
+// and each comes to read the last one, while this process writes; the writing
+// thread reads each write back at once.
 TEST(HostedRegistry, ReadersOnManyThreadsNeverGoBackWhileTheProcessWrites) {
     FixtureMachine m;
+    constexpr std::uint32_t kLast = 100;
     ASSERT_EQ(setDword(L"Software\\Shared", L"V", 0), kErrorSuccess);
     std::atomic<bool> stop{false};
     std::atomic<int> wrong{0};
+    std::atomic<int> caughtUp{0};
+    constexpr int kReaders = 8;
     std::vector<std::thread> readers;
-    for (int t = 0; t < 8; ++t)
+    for (int t = 0; t < kReaders; ++t)
         readers.emplace_back([&] {
             std::uint32_t last = 0;
+            bool done = false;
             while (!stop) {
                 const std::uint32_t v = getDword(L"Software\\Shared", L"V");
                 if (v == 0xDEAD || v < last) ++wrong;
                 last = v;
+                if (v == kLast && !done) {
+                    done = true;
+                    ++caughtUp;
+                }
             }
         });
-    for (std::uint32_t i = 1; i <= 100; ++i) {
-        ASSERT_EQ(setDword(L"Software\\Shared", L"V", i), kErrorSuccess);
-        EXPECT_EQ(getDword(L"Software\\Shared", L"V"), i);
+    std::vector<std::pair<long, std::uint32_t>> writes;  // what each write answered, and the value read back
+    for (std::uint32_t i = 1; i <= kLast; ++i) {
+        const long result = setDword(L"Software\\Shared", L"V", i);
+        writes.emplace_back(result, getDword(L"Software\\Shared", L"V"));
     }
+    // Each reader comes to the last value (within milliseconds; the limit is generous).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (caughtUp < kReaders && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     stop = true;
     for (auto& t : readers) t.join();
+
+    for (std::uint32_t i = 1; i <= kLast; ++i) {
+        EXPECT_EQ(writes[i - 1].first, kErrorSuccess) << i;
+        EXPECT_EQ(writes[i - 1].second, i);
+    }
     EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(caughtUp, kReaders) << "a reader stayed on an older hive";
 }
 
 // A key whose permissions deny writes refuses them (5) for itself and its

@@ -84,9 +84,9 @@ TEST(ProcessesContract, EndsOnlyProcessesOfThatNameWhoseImageLiesInThatFolder) {
 }
 
 TEST(ProcessesContract, ModuleFileNameFitsItsBufferOrIsEmpty) {
-    // The hosted machine names only programs that lie on it, which this suite does not.
+    const contract::ProgramOnMachine onMachine;
     const std::wstring path = moduleFileName(520);
-    if (path.empty()) GTEST_SKIP() << "this program does not lie on the machine";
+    ASSERT_FALSE(path.empty());
     std::uint32_t attributes = 0;
     EXPECT_EQ(queryFileAttributes(path, &attributes), kErrorSuccess);
     EXPECT_EQ(moduleFileName(static_cast<std::uint32_t>(path.size()) + 1), path);

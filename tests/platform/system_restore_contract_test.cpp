@@ -31,11 +31,31 @@ TEST(SystemRestoreContract, AnswerIsWhatSystemRestoreSaid) {
     EXPECT_EQ(closed.status, 0u);
 }
 
-// A description longer than the request's field is cut, not overrun.
+// A description longer than the request's field is cut to its 255 UTF-16
+// units, not overrun, and never through a surrogate pair.
 TEST(SystemRestoreContract, LongDescriptionIsCut) {
-    const RestorePointAnswer answer =
-        setRestorePoint(kBeginSystemChange, kApplicationInstall, 0, std::wstring(1000, L'x'));
-    ASSERT_EQ(answer.call, RestoreCall::Made);
-    if (answer.returned && answer.status == 0)
-        setRestorePoint(kEndSystemChange, kApplicationInstall, answer.sequenceNumber, std::wstring(1000, L'x'));
+    const auto faces = [](int n) {  // n times U+1F600, two UTF-16 units each
+        std::wstring text;
+        for (int i = 0; i < n; ++i) text += L"\U0001F600";
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::wstring description;
+        std::wstring received;
+    } cases[] = {
+        {"single units", std::wstring(1000, L'x'), std::wstring(255, L'x')},
+        {"a pair ends at the limit", L"x" + faces(200), L"x" + faces(127)},
+        {"a pair across the limit", faces(200), faces(127)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RestorePointAnswer answer = setRestorePoint(kBeginSystemChange, kApplicationInstall, 0, c.description);
+        ASSERT_EQ(answer.call, RestoreCall::Made);
+        if (const std::optional<std::wstring> received = contract::lastRestoreDescription()) {
+            EXPECT_EQ(*received, c.received);
+        }
+        if (answer.returned && answer.status == 0)
+            setRestorePoint(kEndSystemChange, kApplicationInstall, answer.sequenceNumber, c.description);
+    }
 }

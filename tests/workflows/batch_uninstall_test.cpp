@@ -9,6 +9,7 @@
 
 #include "app/language_table.h"
 #include "tests/app/window_test_access.h"
+#include "tests/support/machine_tree.h"
 #include "tests/workflows/uninstall_fixture.h"
 #include "workflows/delete_failure.h"
 #include "workflows/flow_dialog.h"
@@ -43,6 +44,8 @@ TEST(BatchUninstall, PreviewSortsTheSelectionAndNothingLeftExplainsWhy) {
     ASSERT_EQ(MessageBox::answeredBoxes().size(), 1);
     const MessageBox::Shown preview = MessageBox::answeredBoxes()[0];
     EXPECT_EQ(preview.icon, QMessageBox::Warning);
+    EXPECT_EQ(preview.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(preview.defaultButton, QMessageBox::No) << "Enter runs nothing";
     EXPECT_EQ(preview.title, QString::fromUtf8("批量卸载预览"));
     EXPECT_EQ(preview.text, QString::fromUtf8("确认批量卸载以下程序？此操作不可撤销。"));
     // Rows are listed in the table's order (by name), as the selection gives them.
@@ -106,12 +109,10 @@ TEST(BatchUninstall, RunsEveryProgramUnderOneRestorePoint) {
                                      QString::fromUtf8("批量卸载|Failing Product|fail|卸载返回失败"),
                                      QString::fromUtf8("批量卸载|Viewer|ok|")}));
 
-    const QStringList journal = m.restoreJournal();
-    ASSERT_EQ(journal.size(), 2) << journal.join("\n").toStdString();
-    EXPECT_TRUE(journal[0].startsWith("begin\t"));
-    EXPECT_TRUE(journal[1].startsWith("end\t"));
-    EXPECT_EQ(journal[0].split('\t')[1], journal[1].split('\t')[1]);
-    EXPECT_EQ(journal[0].split('\t').last(), QString::fromUtf8("Talvoran: 批量卸载 4 个程序"));
+    // Opened before the first run, closed after the last with the number it was opened with.
+    const QString point = QString::fromUtf8("\t1\t0\t0\tTalvoran: 批量卸载 4 个程序");
+    EXPECT_EQ(m.restoreJournal(), (QStringList{"begin" + point, QString("run ") + kCancelled, "run Editor",
+                                               QString("run ") + kFailing, "run Viewer", "end" + point}));
 
     EXPECT_FALSE(u.lists("Editor"));
     EXPECT_FALSE(u.lists("Viewer"));
@@ -120,15 +121,56 @@ TEST(BatchUninstall, RunsEveryProgramUnderOneRestorePoint) {
     EXPECT_FALSE(WindowTestAccess::busy(u.w));
 }
 
+// A restore point that did not open is never closed; the batch runs all the same.
+TEST(BatchUninstall, RestorePointThatDidNotOpenIsNotClosed) {
+    struct Case {
+        const char* dll;
+        const char* status;
+        QStringList journal;
+        const char* lastLogLine;
+    } cases[] = {
+        {"present", "1058",
+         {QString::fromUtf8("begin\t0\t1058\t0\tTalvoran: 批量卸载 2 个程序"), "run Editor", "run Viewer"},
+         "[restore] result=fail nStatus=1058"},
+        {"missing", "0", {"run Editor", "run Viewer"}, "[restore] SrClient.dll load failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dll);
+        UninstallMachine m;
+        m.setting("system-restore", "dll", c.dll).setting("system-restore", "status", c.status);
+        m.userProgram("Editor", "Editor").userProgram("Viewer", "Viewer");
+        UninstallWindow u;
+        u.select({"Editor", "Viewer"});
+        answer({QMessageBox::Yes, QMessageBox::Ok});
+        u.invoke("batchUninstall");
+
+        EXPECT_EQ(m.restoreJournal(), c.journal);
+        QStringList restoreLines;
+        for (const QString& line : QString::fromUtf8(readFile(m.appPath("startup.log"))).split("\r\n"))
+            if (line.startsWith("[restore] ")) restoreLines << line;
+        EXPECT_EQ(restoreLines, (QStringList{QString::fromUtf8("[restore] create for '批量卸载 2 个程序'"), c.lastLogLine}));
+        EXPECT_EQ(shownBoxes().value(1), QString::fromUtf8("批量卸载完成|成功卸载 2 / 2 个程序。"));
+        EXPECT_FALSE(u.lists("Editor") || u.lists("Viewer"));
+        MessageBox::clearAnswers();
+    }
+}
+
 TEST(BatchUninstall, CleanAllDeletesEverythingOrExplainsAndStays) {
     for (const bool inUse : {false, true}) {
         UninstallMachine m;
         m.userProgram("Editor", "Editor").userProgram("Viewer", "Viewer");
         m.file("C:\\Users\\User\\AppData\\Roaming\\Editor\\settings.ini", "x");
         m.file("C:\\Users\\User\\AppData\\Roaming\\Viewer\\cache.db", "x");
+        m.file("C:\\Users\\User\\AppData\\Roaming\\EditorX\\settings.ini", "x");  // another program's
         if (inUse) m.setting("faults", "in-use", "C:\\Users\\User\\AppData\\Roaming\\Viewer\\cache.db");
         UninstallWindow u;
         u.select({"Editor", "Viewer"});
+        const std::vector<std::string> paths = {"C:\\Users\\User\\AppData\\Roaming\\Editor",
+                                                "C:\\Users\\User\\AppData\\Roaming\\Viewer"};
+        // What may go: the uninstallers' own folders and the leftovers offered.
+        const std::vector<std::string> removed = {UninstallMachine::folderOf("Editor"),
+                                                  UninstallMachine::folderOf("Viewer"), paths[0], paths[1]};
+        const auto outside = machineTreeOutside(m, removed);
 
         int shown = 0;
         bool closedByCleanAll = false;
@@ -147,8 +189,8 @@ TEST(BatchUninstall, CleanAllDeletesEverythingOrExplainsAndStays) {
         const QStringList boxes = shownBoxes();
         ASSERT_EQ(boxes.size(), 4);
         EXPECT_EQ(boxes[2], QString::fromUtf8("确认清理残留|即将删除上面列出的 2 个残留文件/目录，此操作不可撤销。\n确定继续吗？"));
-        const std::vector<std::string> paths = {"C:\\Users\\User\\AppData\\Roaming\\Editor",
-                                                "C:\\Users\\User\\AppData\\Roaming\\Viewer"};
+        EXPECT_EQ(MessageBox::answeredBoxes()[2].icon, QMessageBox::Question);
+        EXPECT_EQ(MessageBox::answeredBoxes()[2].buttons, QMessageBox::Yes | QMessageBox::No);
         if (inUse) {
             EXPECT_EQ(boxes[3], langText(15).toString() + "|" + langText(26).toString() + "\n\n" +
                                     describeDeleteFailure(paths));
@@ -162,6 +204,7 @@ TEST(BatchUninstall, CleanAllDeletesEverythingOrExplainsAndStays) {
             EXPECT_FALSE(m.exists(paths[1]));
         }
         EXPECT_FALSE(m.exists(paths[0]));
+        EXPECT_EQ(machineTreeOutside(m, removed), outside) << "nothing else is touched";
         EXPECT_FALSE(u.lists("Editor"));
         MessageBox::clearAnswers();
     }

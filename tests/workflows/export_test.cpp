@@ -88,9 +88,16 @@ TEST(ListExport, EachFormatByteForByte) {
     ASSERT_TRUE(writeExportFile(rows, dir + "/list.HTML"));
     const QByteArray html = fileBytes(dir + "/list.HTML");
     EXPECT_FALSE(html.startsWith(bom));
-    const QByteArray head = html.left(html.indexOf('\n') + 1);
-    EXPECT_EQ(QString::fromUtf8(head.chopped(2)).size() + 1, 448) << "the head line with its line feed";
-    EXPECT_TRUE(head.endsWith("<th>\xE5\x8D\xB8\xE8\xBD\xBD\xE5\x91\xBD\xE4\xBB\xA4</th></tr></thead><tbody>\r\n"));
+    const QString head = QString::fromUtf8(html.left(html.indexOf('\n') + 1));
+    EXPECT_EQ(head, QString::fromUtf8(
+                        "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>软件清单</title>"
+                        "<style>table{border-collapse:collapse;font-family:sans-serif;font-size:13px}"
+                        "th,td{border:1px solid #ccc;padding:4px 8px;text-align:left}th{background:#f0f0f0}"
+                        "tr:nth-child(even){background:#fafafa}</style>"
+                        "</head><body><h2>已安装软件清单</h2><table><thead><tr>"
+                        "<th>名称</th><th>版本</th><th>发行商</th><th>安装日期</th><th>大小</th><th>安装位置</th>"
+                        "<th>状态</th><th>卸载命令</th></tr></thead><tbody>\r\n"));
+    EXPECT_EQ(head.size() - 1, 448) << "the head line with its line feed (CR LF on disk)";
     EXPECT_TRUE(html.contains("<tr><td>A &lt;b&gt;&amp;&quot;x&quot;&lt;/b&gt;</td><td>1.0</td><td>=Evil</td>"))
         << "escaped, no formula guard";
     EXPECT_TRUE(html.endsWith("</tbody></table></body></html>"));

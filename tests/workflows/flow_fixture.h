@@ -15,6 +15,7 @@
 #include "app/uninstaller_window.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/window_test_access.h"
+#include "tests/support/machine_tree.h"
 #include "tests/support/qt_files.h"
 #include "workflows/flow_dialog.h"
 
@@ -75,18 +76,7 @@ protected:
     // Every file, folder and link of the machine's drives, the Recycle Bins
     // aside, that does not lie in one of the given Windows paths.
     std::set<std::string> treeOutside(const std::vector<std::string>& windowsPaths) {
-        std::vector<std::filesystem::path> skip;
-        for (const auto& p : windowsPaths) skip.push_back(m.host(p));
-        std::set<std::string> all;
-        for (auto it = std::filesystem::recursive_directory_iterator(m.root() / "drives");
-             it != std::filesystem::recursive_directory_iterator(); ++it) {
-            const std::string path = it->path().string();
-            if (path.find("$Recycle.Bin") != std::string::npos) continue;
-            bool inside = false;
-            for (const auto& s : skip) inside = inside || path.rfind(s.string(), 0) == 0;
-            if (!inside) all.insert(path);
-        }
-        return all;
+        return machineTreeOutside(m, windowsPaths);
     }
     bool exists(const std::string& windowsPath) {
         return std::filesystem::exists(std::filesystem::symlink_status(m.host(windowsPath)));

@@ -24,6 +24,7 @@ protected:
     LeftoverCheck() {
         m.file(kRoaming + "\\Ghost\\settings.ini").file("D:\\Apps\\Ghost\\data.bin").file("D:\\Apps\\Markup\\m.dat");
         m.file(kRoaming + "\\Keep\\keep.ini").file("C:\\Windows\\System32\\kernel32.dll");
+        m.file("D:\\Apps\\GhostX\\x.dat").file("D:\\Apps\\Markup.old\\m.dat");  // same beginnings, not leftovers
         entry("Keep", R"("DisplayName"="Keep")");
     }
     // The list as a scan would give it: Ghost's name is lost, another name is markup.
@@ -81,6 +82,8 @@ TEST_F(LeftoverCheck, GroupsByProgramAndCleansAll) {
                            u("■ (未命名)（1 项）\n    D:\\Apps\\Ghost\n"));
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_EQ(boxes()[0].title, u("确认清理"));
+    EXPECT_EQ(boxes()[0].icon, QMessageBox::Question);
+    EXPECT_EQ(boxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(boxes()[0].text, u("即将删除上面列出的 4 个残留文件/目录，此操作不可撤销。\n确定继续吗？"));
     EXPECT_EQ(boxes()[1].title, u("完成"));
     EXPECT_EQ(boxes()[1].text, u("已清理 4 个残留文件/目录。"));

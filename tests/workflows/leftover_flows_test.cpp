@@ -30,6 +30,8 @@ protected:
         // Things nobody may lose.
         m.file("C:\\Windows\\System32\\kernel32.dll").file("C:\\Program Files\\Other\\other.exe");
         m.file(kRoaming + "\\Keep\\keep.ini").file("D:\\Apps\\keep.txt");
+        // Neighbours whose names begin with Ghost's: not Ghost's.
+        m.file("D:\\Apps\\GhostX\\x.dat").file(kRoaming + "\\Ghost2\\x.ini");
     }
     const std::vector<std::string> ghostPaths = {kRoaming + "\\Ghost", kDesktop + "\\Ghost.lnk", "D:\\Apps\\Ghost"};
 };
@@ -87,6 +89,8 @@ TEST_F(LeftoverFlows, DeleteAllMovesEveryListedPathAndRebuildsTheList) {
     EXPECT_FALSE(stillOpen);
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_EQ(boxes()[0].title, u("确认删除残留文件"));
+    EXPECT_EQ(boxes()[0].icon, QMessageBox::Question);
+    EXPECT_EQ(boxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(boxes()[0].text, u("即将删除上面列出的 3 个残留文件/目录，此操作不可撤销。\n确定继续吗？"));
     EXPECT_EQ(boxes()[1].title, langString(13));
     EXPECT_EQ(boxes()[1].text, langString(25));
@@ -181,6 +185,8 @@ TEST_F(LeftoverFlows, BatchNamesEveryPathAndSaysWhatCanBeRestored) {
 
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_EQ(boxes()[0].icon, QMessageBox::Question);
+    EXPECT_EQ(boxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(boxes()[0].defaultButton, QMessageBox::No) << "Enter deletes nothing";
     EXPECT_EQ(boxes()[0].text, u("即将删除 4 个残留文件/目录（送回收站）。确认吗？"));
     EXPECT_EQ(boxes()[0].detailedText, QString::fromStdString(ghostPaths[0] + "\n" + ghostPaths[1] + "\n" +
                                                               ghostPaths[2] + "\n" + ghostPaths[2] + "\n"))

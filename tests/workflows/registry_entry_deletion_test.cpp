@@ -18,6 +18,7 @@ protected:
 "InstallLocation"="D:\\Apps\\Alive"
 "UninstallString"="D:\\Apps\\Alive\\uninst.exe")");
         m.file("D:\\Apps\\Alive\\uninst.exe").file(kRoaming + "\\Alive\\a.ini");
+        m.file("D:\\Apps\\AliveX\\x.dat").file(kRoaming + "\\Alive 2\\a.ini");  // not Alive's
         entry("Bare", R"("DisplayName"="Bare"
 "UninstallString"="D:\\Apps\\Bare\\uninst.exe")");
         entry("Machine", R"("DisplayName"="Machine Tool"
@@ -56,6 +57,10 @@ TEST_F(EntryDeletion, NoChangesNothingAndSystemCriticalEntriesAreRefused) {
     EXPECT_EQ(boxes()[2].text, u("该条目为系统关键组件（如 Windows 更新 / 驱动 / 运行库），删除可能导致系统功能异常，已阻止。"));
     EXPECT_EQ(boxes()[3].title, u("强制删除此条目"));
     EXPECT_EQ(boxes()[3].icon, QMessageBox::Critical);
+    for (const int confirmation : {0, 3}) {
+        EXPECT_EQ(boxes()[confirmation].buttons, QMessageBox::Yes | QMessageBox::No) << confirmation;
+        EXPECT_EQ(boxes()[confirmation].defaultButton, QMessageBox::No) << "Enter deletes nothing";
+    }
     EXPECT_EQ(boxes()[5].text, u("该条目为系统关键组件（如 Windows 更新 / 驱动 / 运行库），即使强制删除也已阻止。"));
 
     const QString key = u(" @ HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Driver");

@@ -48,8 +48,15 @@ bool showPopup(UninstallerWindow& w, const std::function<void(QDialog*)>& work) 
 TEST(ReleaseNotes, FirstSectionOfTheChangelogTidiedForPlainText) {
     AppFixture m;
     const QString builtIn = readChangelog();
-    EXPECT_TRUE(builtIn.startsWith(u("• ① 新增「运行中」分组"))) << "no CHANGELOG.md: the built-in notes";
-    EXPECT_EQ(builtIn.count('\n'), 7);
+    EXPECT_EQ(builtIn, u("• ① 新增「运行中」分组：真实检测软件进程状态\n"
+                         "• ② 列表与体积扫描改为多核并行（QtConcurrent），扫描更快不卡顿\n"
+                         "• ③ 修复单字母搜索在排序模式下失效的问题\n"
+                         "• ④ 修复中文软件（如微信）被误判为残留\n"
+                         "• ⑤ 修复带空格路径「打开文件位置」打不开\n"
+                         "• ⑥ 安装位置自动校正（如 WeChat→Weixin 等过时路径）\n"
+                         "• ⑦ 系统组件默认隐藏，可在视图菜单切换显示\n"
+                         "• ⑧ 关闭窗口彻底退出，不再残留进程"))
+        << "no CHANGELOG.md: the built-in notes";
 
     writeChangelog(m, "# Talvoran\r\n"
                       "  ## indented is no heading\r\n"

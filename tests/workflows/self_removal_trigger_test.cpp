@@ -81,6 +81,9 @@ TEST_F(SelfRemoval, StartsTheProgramBesideItselfAndExits) {
     const MessageBox::Shown box = MessageBox::answeredBoxes()[0];
     EXPECT_EQ(box.title, QString::fromUtf8("卸载本程序"));
     EXPECT_EQ(box.text, QString::fromUtf8("确定要卸载「Talvoran」吗？"));
+    EXPECT_EQ(box.icon, QMessageBox::Question);
+    EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.defaultButton, QMessageBox::No) << "Enter does not remove the program";
     EXPECT_EQ(box.informativeText,
               QString::fromUtf8("此操作将：\n• 删除程序文件（%1）\n• 删除开始菜单快捷方式\n• 从“设置 ▸ 应用”中移除\n\n"
                                 "卸载完成后本程序会退出，操作不可撤销。")

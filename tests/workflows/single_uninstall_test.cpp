@@ -10,6 +10,7 @@
 
 #include "app/language_table.h"
 #include "tests/app/window_test_access.h"
+#include "tests/support/machine_tree.h"
 #include "tests/workflows/uninstall_fixture.h"
 #include "workflows/flow_dialog.h"
 #include "workflows/single_uninstall.h"
@@ -84,6 +85,8 @@ TEST(SingleUninstall, ConfirmationShowsTheWholeCommandAndNoRunsNothing) {
     ASSERT_EQ(MessageBox::answeredBoxes().size(), 1);
     const MessageBox::Shown box = MessageBox::answeredBoxes()[0];
     EXPECT_EQ(box.icon, QMessageBox::Question);
+    EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.defaultButton, QMessageBox::No) << "Enter does not uninstall";
     EXPECT_EQ(box.title, langText(10).toString());
     EXPECT_EQ(box.text, langText(11).toString().arg("Editor (2.5)", "2.5"));
     EXPECT_EQ(box.informativeText, langText(56).toString() + "\n" +
@@ -270,10 +273,15 @@ TEST(SingleUninstall, NamesAreShownAsPlainTextInRealBoxes) {
 // the list rebuilt without the program, both steps in the history.
 TEST(SingleUninstall, SuccessOffersTheLeftoversAndRecordsEverything) {
     UninstallMachine m;
-    m.userProgram("Editor", "Editor", "echo run >> \"$TALVORAN_MACHINE/restore-points.log\"");
+    m.userProgram("Editor", "Editor");
     m.file("C:\\Users\\User\\AppData\\Roaming\\Editor\\settings.ini", "x");
+    m.file("C:\\Users\\User\\AppData\\Roaming\\EditorX\\settings.ini", "x");  // another program's
     UninstallWindow u;
     u.pick("Editor");
+    // What goes: the uninstaller's own folder and the leftover it offers.
+    const std::vector<std::string> removed = {UninstallMachine::folderOf("Editor"),
+                                              "C:\\Users\\User\\AppData\\Roaming\\Editor"};
+    const auto outside = machineTreeOutside(m, removed);
 
     QString listed;
     setDialogShownHook([&](QDialog* dialog) {
@@ -286,6 +294,7 @@ TEST(SingleUninstall, SuccessOffersTheLeftoversAndRecordsEverything) {
 
     EXPECT_TRUE(listed.contains("C:\\Users\\User\\AppData\\Roaming\\Editor\n")) << listed.toStdString();
     EXPECT_FALSE(m.exists("C:\\Users\\User\\AppData\\Roaming\\Editor"));
+    EXPECT_EQ(machineTreeOutside(m, removed), outside) << "nothing else is touched";
     EXPECT_FALSE(u.lists("Editor"));
     EXPECT_EQ(u.rowOf("Editor"), -1);
     const QList<QJsonObject> history = m.historyRecords();
@@ -298,7 +307,7 @@ TEST(SingleUninstall, SuccessOffersTheLeftoversAndRecordsEverything) {
     ASSERT_EQ(journal.size(), 3) << journal.join("\n").toStdString();
     const QStringList begin = journal[0].split('\t'), end = journal[2].split('\t');
     EXPECT_EQ(begin[0], "begin");
-    EXPECT_EQ(journal[1], "run") << "the point is opened before the uninstaller runs and closed after";
+    EXPECT_EQ(journal[1], "run Editor") << "the point is opened before the uninstaller runs and closed after";
     EXPECT_EQ(end[0], "end");
     EXPECT_EQ(end[1], begin[1]) << "closed with the sequence number it was opened with";
     EXPECT_EQ(begin.last(), QString::fromUtf8("Talvoran: 卸载 Editor"));

@@ -1,6 +1,9 @@
 // Hosted machines whose programs have real uninstallers (shell scripts that
 // remove their folder and delete their Uninstall entry through the machine's
-// reg.exe), and a window over them, for the uninstall flows' tests.
+// reg.exe), and a window over them, for the uninstall flows' tests. Each
+// uninstaller first writes "run <key>" into the machine's restore-point
+// journal, so that the journal shows where the runs fall between the opening
+// and the closing of a restore point.
 #pragma once
 
 #include <QMetaObject>
@@ -31,7 +34,8 @@ public:
                                   const std::string& values = "") {
         const std::string folder = folderOf(key);
         file(folder + "\\app.exe", "MZ");
-        program(folder + "\\uninst.exe", "rm -rf \"$TALVORAN_MACHINE/drives/C/Users/User/AppData/Local/Programs/" + key +
+        program(folder + "\\uninst.exe", "echo 'run " + key + "' >> \"$TALVORAN_MACHINE/restore-points.log\"\n"
+                                           "rm -rf \"$TALVORAN_MACHINE/drives/C/Users/User/AppData/Local/Programs/" + key +
                                              "\"\n\"$TALVORAN_MACHINE/drives/C/Windows/System32/reg.exe\" delete 'HKCU\\" +
                                              kUninstallKey + key + "' /f >/dev/null\n" + more + "\nexit 0\n");
         registry("[HKEY_CURRENT_USER\\" + kUninstallKey + key + "]\n\"DisplayName\"=\"" + name +
@@ -46,6 +50,7 @@ public:
     UninstallMachine& msiProduct(const std::string& guid, const std::string& name) {
         program("C:\\Windows\\System32\\msiexec.exe",
                 "echo \"$@\" >> \"$TALVORAN_MACHINE/msiexec-args\"\n"
+                "echo \"run $2\" >> \"$TALVORAN_MACHINE/restore-points.log\"\n"
                 "code=$(cat \"$TALVORAN_MACHINE/msi-exit-$2\" 2>/dev/null || cat \"$TALVORAN_MACHINE/msi-exit\" 2>/dev/null || echo 0)\n"
                 "case $code in 0|3010) \"$TALVORAN_MACHINE/drives/C/Windows/System32/reg.exe\" delete "
                 "'HKLM\\" + kUninstallKey + "'\"$2\" /f >/dev/null;; esac\n"

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QEventLoop>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -77,6 +78,15 @@ private:
     int requests_ = 0;
 };
 
+// Stands in for the browser: every https page the program opens comes here.
+class Browser : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
 QByteArray http(int status, const QByteArray& body, const char* reason = "OK") {
     return "HTTP/1.1 " + QByteArray::number(status) + " " + reason +
            "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
@@ -85,6 +95,9 @@ QByteArray http(int status, const QByteArray& body, const char* reason = "OK") {
 
 class UpdateCheck : public ::testing::Test {
 protected:
+    UpdateCheck() { QDesktopServices::setUrlHandler("https", &browser, "open"); }
+    ~UpdateCheck() override { QDesktopServices::unsetUrlHandler("https"); }
+
     static void SetUpTestSuite() {
         dir = new QTemporaryDir;
         trusted = new Certificate(makeCertificate(dir->path(), "trusted"));
@@ -153,6 +166,7 @@ protected:
     static inline Certificate* untrusted = nullptr;
     AppFixture m;
     UninstallerWindow w;
+    Browser browser;
 };
 
 }  // namespace
@@ -184,8 +198,8 @@ TEST(UpdateVersions, OnlyHttpsPagesOnANamedServerAreDownloads) {
 
 TEST_F(UpdateCheck, NewerVersionShowsABannerAboveTheButtonRow) {
     ManifestServer server(*trusted, http(200, R"({"latest_version":"v0.2.0","download_url":"https://example.org/get",
-        "changelog":"<b>bold</b> notes"})"));
-    checkWithPopup(server, [](QDialog* popup) {
+        "download_url_global":"https://example.org/global","changelog":"<b>bold</b> notes"})"));
+    checkWithPopup(server, [this](QDialog* popup) {
         QWidget* shown = banner(popup);
         ASSERT_NE(shown, nullptr);
         auto* layout = qobject_cast<QVBoxLayout*>(popup->layout());
@@ -197,7 +211,14 @@ TEST_F(UpdateCheck, NewerVersionShowsABannerAboveTheButtonRow) {
         EXPECT_EQ(labels[1]->text(), "<b>bold</b> notes");
         for (QLabel* label : labels) EXPECT_EQ(label->textFormat(), Qt::PlainText);
         ASSERT_EQ(shown->findChildren<QPushButton*>().size(), 1);
-        EXPECT_EQ(shown->findChildren<QPushButton*>()[0]->text(), u("前往下载"));
+        QPushButton* download = shown->findChildren<QPushButton*>()[0];
+        EXPECT_EQ(download->text(), u("前往下载"));
+        EXPECT_EQ(download->styleSheet(),
+                  "QPushButton{background-color:#3a6df0;color:#fff;border:none;border-radius:6px;padding:6px 16px;"
+                  "font-size:13px;} QPushButton:hover{background-color:#4f7ef5;}");
+        download->click();
+        EXPECT_EQ(browser.opened, QList<QUrl>{QUrl("https://example.org/get")});
+        EXPECT_TRUE(popup->isVisible()) << "the popup stays open";
     });
     EXPECT_EQ(updateLines(), "newer version shown: v0.2.0\n");
     EXPECT_TRUE(server.request().startsWith("GET /version.json HTTP/1.1\r\n"));
@@ -206,20 +227,27 @@ TEST_F(UpdateCheck, NewerVersionShowsABannerAboveTheButtonRow) {
 TEST_F(UpdateCheck, DownloadButtonOnlyForAnHttpsPage) {
     struct Case {
         const char* manifest;
-        bool button;
+        const char* opens;  // what the button opens; null: no button
     } cases[] = {
-        {R"({"latest_version":"0.2","download_url":"","download_url_global":"https://example.org/global"})", true},
-        {R"({"latest_version":"0.2"})", false},
-        {R"j({"latest_version":"0.2","download_url":"javascript:alert(1)"})j", false},
-        {R"({"latest_version":"0.2","download_url":"file:///C:/Windows/System32/calc.exe"})", false},
-        {R"({"latest_version":"0.2","download_url":"http://example.org/plain"})", false},
+        {R"({"latest_version":"0.2","download_url":"","download_url_global":"https://example.org/global"})",
+         "https://example.org/global"},
+        {R"({"latest_version":"0.2"})", nullptr},
+        {R"j({"latest_version":"0.2","download_url":"javascript:alert(1)"})j", nullptr},
+        {R"({"latest_version":"0.2","download_url":"file:///C:/Windows/System32/calc.exe"})", nullptr},
+        {R"({"latest_version":"0.2","download_url":"http://example.org/plain"})", nullptr},
     };
     for (const Case& c : cases) {
         ManifestServer server(*trusted, http(200, c.manifest));
+        browser.opened.clear();
         checkWithPopup(server, [&](QDialog* popup) {
             QWidget* shown = banner(popup);
             ASSERT_NE(shown, nullptr) << c.manifest;
-            EXPECT_EQ(shown->findChildren<QPushButton*>().size(), c.button ? 1u : 0u) << c.manifest;
+            const QList<QPushButton*> buttons = shown->findChildren<QPushButton*>();
+            ASSERT_EQ(buttons.size(), c.opens ? 1u : 0u) << c.manifest;
+            if (c.opens) {
+                buttons[0]->click();
+                EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(c.opens)});
+            }
         });
         QFile::remove(m.appPath("startup.log"));
     }
@@ -263,3 +291,5 @@ TEST_F(UpdateCheck, SilentServerTimesOutAfterEightSeconds) {
     EXPECT_TRUE(lines.startsWith("network error=")) << lines.toStdString();
     EXPECT_GE(timer.elapsed(), 7500);
 }
+
+#include "update_check_test.moc"
