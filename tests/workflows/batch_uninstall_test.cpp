@@ -5,6 +5,7 @@
 #include <QTextEdit>
 
 #include "app/language_table.h"
+#include "tests/app/plain_text_check.h"
 #include "tests/app/window_test_access.h"
 #include "tests/workflows/uninstall_fixture.h"
 #include "workflows/delete_failure.h"
@@ -182,4 +183,34 @@ TEST(BatchUninstall, NoLeftoversIsANoteAndBusyRunsNothing) {
     EXPECT_EQ(MessageBox::answeredBoxes().size(), 2);
     EXPECT_FALSE(u.lists("Editor"));
     EXPECT_EQ(u.w.statusBar()->currentMessage(), QString::fromUtf8("已卸载的软件未发现磁盘残留。"));
+}
+
+// A name that looks like markup, with a placeholder of its own, stays text
+// and whole in the progress dialog and in every box of the batch.
+TEST(BatchUninstall, AMarkupNameStaysTextAndWholeInTheProgress) {
+    const QString name = "<img src=x><b>Bold %2 App";
+    UninstallMachine m;
+    m.userProgram("Markup", name.toStdString()).userProgram("Editor", "Editor");
+    m.file("C:\\Users\\User\\AppData\\Roaming\\Editor\\settings.ini", "x");
+    UninstallWindow u;
+    u.select({name, "Editor"});
+    PlainTextWatch watch(name);
+    int leftoverDialogs = 0;
+    setDialogShownHook([&](QDialog* dialog) {
+        ++leftoverDialogs;
+        dialog->findChild<QPushButton*>("cancelButton")->click();
+    });
+    answer({QMessageBox::Yes, QMessageBox::Ok});
+    u.invoke("batchUninstall");
+    setDialogShownHook({});
+
+    EXPECT_EQ(leftoverDialogs, 1);
+    const QStringList progress = watch.labelsWith("QProgressDialog");
+    ASSERT_EQ(progress.size(), 1) << progress.join("\n").toStdString();
+    // The table's order decides which program runs first.
+    EXPECT_TRUE(progress[0] == QString::fromUtf8("正在卸载：%1 (1/2)").replace("%1", name) ||
+                progress[0] == QString::fromUtf8("正在卸载：%1 (2/2)").replace("%1", name))
+        << progress[0].toStdString();
+    EXPECT_FALSE(u.lists(name));
+    EXPECT_FALSE(u.lists("Editor"));
 }
