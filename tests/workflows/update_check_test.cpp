@@ -262,7 +262,8 @@ TEST_F(UpdateCheck, NetworkTextCannotBreakALogLine) {
     const QString text = QString::fromUtf8(log);
     const qsizetype start = text.indexOf(" [updateCheck] ");
     ASSERT_GE(start, 0) << text.toStdString();
-    EXPECT_EQ(text.mid(start, text.indexOf("\r\n", start) + 2 - start), " [updateCheck] up to date (latest=0.0.1  FAKE [updateCheck] a b c d e f g)\r\n");
+    EXPECT_EQ(text.mid(start, text.indexOf("\r\n", start) + 2 - start).toStdString(),
+              " [updateCheck] up to date (latest=0.0.1  FAKE [updateCheck] a b c d e f g)\r\n");
     for (const char* breakBytes : {"\xE2\x80\xA8", "\xE2\x80\xA9", "\xC2\x85", "\x0B", "\x0C", "\x1C"})
         EXPECT_FALSE(log.contains(breakBytes)) << QByteArray(breakBytes).toHex().toStdString();
 }
