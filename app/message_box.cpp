@@ -1,13 +1,21 @@
 #include "app/message_box.h"
 
+#include <QLabel>
 #include <QQueue>
+#include <utility>
 
 namespace {
 QQueue<MessageBox::Button>& nextAnswers() {
     static QQueue<MessageBox::Button> answers;
     return answers;
 }
+std::function<void(QMessageBox&)>& answeredBoxHook() {
+    static std::function<void(QMessageBox&)> hook;
+    return hook;
+}
 }  // namespace
+
+void MessageBox::setAnsweredBoxHook(std::function<void(QMessageBox&)> hook) { answeredBoxHook() = std::move(hook); }
 
 QList<MessageBox::Shown>& MessageBox::answeredBoxes() {
     static QList<Shown> boxes;
@@ -23,20 +31,25 @@ void MessageBox::clearAnswers() {
 
 MessageBox::Button MessageBox::show(QMessageBox::Icon icon, QWidget* parent, const Shown& texts, Buttons buttons,
                                     Button defaultButton) {
+    QMessageBox box(icon, texts.title, texts.text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(texts.informativeText);
+    // The box's format reaches its main label only: the informative label
+    // would guess the format (and open the links) of its text. The detailed
+    // text goes into a text box as plain text.
+    if (auto* informative = box.findChild<QLabel*>("qt_msgbox_informativelabel"))
+        informative->setTextFormat(Qt::PlainText);
+    box.setDetailedText(texts.detailedText);
+    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
     if (!nextAnswers().isEmpty()) {
         Shown shown = texts;
         shown.icon = icon;
         shown.buttons = buttons;
         shown.defaultButton = defaultButton;
         answeredBoxes().append(shown);
+        if (answeredBoxHook()) answeredBoxHook()(box);
         return nextAnswers().dequeue();
     }
-    QMessageBox box(icon, texts.title, texts.text, buttons, parent);
-    box.setInformativeText(texts.informativeText);
-    box.setDetailedText(texts.detailedText);
-    // After the informative text: the format reaches its label too.
-    box.setTextFormat(Qt::PlainText);
-    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
     return static_cast<Button>(box.exec());
 }
 

@@ -6,6 +6,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 
 class MessageBox {
 public:
@@ -36,6 +37,9 @@ public:
     static void setNextAnswer(Button answer);
     // For tests: forgets the answers not used yet and the boxes answered.
     static void clearAnswers();
+    // For tests: called with each answered box, built as it would have been
+    // shown, before it is answered. An empty function removes the hook.
+    static void setAnsweredBoxHook(std::function<void(QMessageBox&)> hook);
 
     struct Shown {
         QMessageBox::Icon icon = QMessageBox::NoIcon;

@@ -222,6 +222,12 @@ bool isProtectedNetworkPath(const std::string& p) {
     return server.empty() || (!share.empty() && share.back() == '$') || isThisComputer(server);
 }
 
+// A colon after the drive part is no part of a file name: it names an NTFS
+// stream, and "C:\Windows::$INDEX_ALLOCATION" is the folder C:\Windows itself.
+bool namesStream(const std::string& normalisedPath) {
+    return normalisedPath.find(':', normalisedPath.rfind("//", 0) == 0 ? 0 : 2) != std::string::npos;
+}
+
 }  // namespace
 
 bool isProtectedPath(const std::string& path) {
@@ -229,6 +235,8 @@ bool isProtectedPath(const std::string& path) {
     const std::optional<std::string> n = normalisedLongForm(path);
     if (!n) return true;
     const std::string& p = *n;
+    if (namesStream(p)) return true;
+    if (const std::optional<std::string> asWritten = normalised(path); asWritten && namesStream(*asWritten)) return true;
     if (p.rfind("//", 0) == 0) return isProtectedNetworkPath(p);
     // A drive root.
     if (p.size() <= 3) return true;

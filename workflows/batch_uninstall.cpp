@@ -13,6 +13,7 @@
 
 #include "app/language_table.h"
 #include "app/message_box.h"
+#include "app/plain_text.h"
 #include "app/uninstaller_window.h"
 #include "workflows/delete_failure.h"
 #include "workflows/flow_dialog.h"
@@ -106,6 +107,7 @@ void UninstallerWindow::batchUninstall() {
     const bool restorePointOpen = createRestorePoint(restoreText, &sequenceNumber);
 
     QProgressDialog progress(QString::fromUtf8("正在批量卸载…"), langText(3).toString(), 0, count, this);
+    usePlainTextLabel(progress);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.show();
@@ -119,7 +121,8 @@ void UninstallerWindow::batchUninstall() {
         SoftwareInfo* sw = plan.toUninstall[i];
         const QString name = nameOf(sw);
         progress.setValue(i);
-        progress.setLabelText(QString::fromUtf8("正在卸载：%1 (%2/%3)").arg(name).arg(i + 1).arg(count));
+        progress.setLabelText(
+            QString::fromUtf8("正在卸载：%1 (%2/%3)").arg(name, QString::number(i + 1), QString::number(count)));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         const int result = uninstallEntry(sw, false);
         if (result == UninstallSuccess) {

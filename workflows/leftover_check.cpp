@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/message_box.h"
+#include "app/plain_text.h"
 #include "app/uninstaller_window.h"
 #include "workflows/delete_failure.h"
 #include "workflows/flow_dialog.h"
@@ -44,6 +45,7 @@ void UninstallerWindow::scanAllResiduals() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QProgressDialog progress(QString::fromUtf8("正在扫描残留…"), QString::fromUtf8("取消"), 0,
                                  static_cast<int>(entries.size()), this);
+        usePlainTextLabel(progress);
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(300);
         for (size_t i = 0; i < entries.size(); ++i) {

@@ -5,6 +5,7 @@
 
 #include "app/language_table.h"
 #include "app/message_box.h"
+#include "app/plain_text.h"
 #include "app/uninstaller_window.h"
 #include "workflows/delete_failure.h"
 #include "workflows/leftover_search.h"
@@ -22,6 +23,7 @@ void UninstallerWindow::scanResiduals() {
     std::vector<std::string> paths;
     {
         QProgressDialog progress(langText(17).toString(), langText(3).toString(), 0, 0, this);
+        usePlainTextLabel(progress);
         progress.setWindowModality(Qt::WindowModal);
         progress.show();
         // Once, so that it paints; the search itself processes no events.

@@ -11,6 +11,7 @@
 #include "app/command_text.h"
 #include "app/language_table.h"
 #include "app/message_box.h"
+#include "app/plain_text.h"
 #include "app/uninstaller_window.h"
 #include "workflows/leftover_search.h"
 #include "workflows/restore_point.h"
@@ -103,6 +104,7 @@ int UninstallerWindow::uninstallEntry(SoftwareInfo* software, bool interactive) 
     const bool restorePointOpen = createRestorePoint(restoreText, &sequenceNumber);
 
     QProgressDialog progress(langText(12).toString().arg(name), langText(3).toString(), 0, 0, this);
+    usePlainTextLabel(progress);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.show();

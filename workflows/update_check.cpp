@@ -28,11 +28,16 @@ const char* const kDefaultUpdateHost = "update.talvoran.app";
 const char* const kTooLargeProperty = "talvoranManifestTooLarge";
 
 void updateLog(const QString& message) {
-    // Text from the network never brings line breaks or other control
-    // characters into the log.
+    // Text from the network never brings control characters into the log,
+    // nor anything a viewer takes as a line or paragraph break: CR, LF, VT,
+    // FF and NEL are control characters, U+2028 and U+2029 are separators.
     QString line = message;
-    for (QChar& c : line)
-        if (c.category() == QChar::Other_Control) c = u' ';
+    for (QChar& c : line) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            c = u' ';
+    }
     appendStartupLog(QDateTime::currentDateTime().toString(Qt::ISODate) + " [updateCheck] " + line);
 }
 

@@ -1,6 +1,8 @@
 // The two looks of the program as application style sheets: a base sheet, a
 // sheet for progress dialogs and bars, and, while a background picture is
-// shown, an overlay that lets the picture through.
+// shown, an overlay that lets the picture through. Table items take no colour
+// of their own, so that each item's foreground (a status, a result) shows;
+// disabled buttons and menu entries are greyed out.
 #include "app/appearance/theme_sheets.h"
 
 namespace {
@@ -29,7 +31,7 @@ const char* const kDarkBase =
     "QPushButton#scanBtn:hover, QPushButton#detailsBtn:hover, QPushButton#refreshBtn:hover { background-color: #616b78; }\n"
     "QPushButton#scanBtn:pressed, QPushButton#detailsBtn:pressed, QPushButton#refreshBtn:pressed { background-color: #454c56; }\n"
     "QTableWidget { background-color: #202328; alternate-background-color: #262a31; gridline-color: #323842; border: 1px solid #3c424d; border-radius: 8px; font-size: 13px; color: #e0e3e8; selection-background-color: #2f4a66; selection-color: #ffffff; }\n"
-    "QTableWidget::item { padding: 4px 6px; color: #e0e3e8; background-color: transparent; }\n"
+    "QTableWidget::item { padding: 4px 6px; background-color: transparent; }\n"
     "QTableWidget::item:hover { background-color: #2c323b; }\n"
     "QTableWidget::item:selected { background-color: #2f4a66; color: #ffffff; }\n"
     "QHeaderView::section { background-color: #2b3038; color: #c9cdd3; padding: 8px 6px; border: none; border-bottom: 2px solid #4a525e; font-weight: 600; }\n"
@@ -50,7 +52,9 @@ const char* const kDarkBase =
     "QComboBox { background-color: #202328; color: #e0e3e8; border: 1px solid #3c424d; border-radius: 6px; padding: 4px 8px; }\n"
     "QComboBox:hover { border: 1px solid #5c9ad6; }\n"
     "QComboBox QAbstractItemView { background-color: #202328; color: #e0e3e8; selection-background-color: #353a43; border: 1px solid #3c424d; }\n"
-    "QMessageBox { background-color: #202328; }\n";
+    "QMessageBox { background-color: #202328; }\n"
+    "QPushButton:disabled, QPushButton#uninstallBtn:disabled, QPushButton#scanBtn:disabled, QPushButton#detailsBtn:disabled, QPushButton#refreshBtn:disabled { background-color: #2c3038; color: #6b7280; }\n"
+    "QMenu::item:disabled { color: #6b7280; }\n";
 
 const char* const kLightBase =
     "QMainWindow { background-color: #ffffff; }\n"
@@ -76,7 +80,7 @@ const char* const kLightBase =
     "QPushButton#scanBtn:hover, QPushButton#detailsBtn:hover, QPushButton#refreshBtn:hover { background-color: #d0d0d0; }\n"
     "QPushButton#scanBtn:pressed, QPushButton#detailsBtn:pressed, QPushButton#refreshBtn:pressed { background-color: #c0c0c0; }\n"
     "QTableWidget { background-color: #ffffff; alternate-background-color: #f5f5f5; gridline-color: #d0d0d0; border: 1px solid #c0c0c0; border-radius: 8px; font-size: 13px; color: #1a1a1a; selection-background-color: #bcdffc; selection-color: #1a1a1a; }\n"
-    "QTableWidget::item { padding: 4px 6px; color: #1a1a1a; background-color: transparent; }\n"
+    "QTableWidget::item { padding: 4px 6px; background-color: transparent; }\n"
     "QTableWidget::item:hover { background-color: #eef3f8; }\n"
     "QTableWidget::item:selected { background-color: #bcdffc; color: #1a1a1a; }\n"
     "QHeaderView::section { background-color: #e8e8e8; color: #1a1a1a; padding: 8px 6px; border: none; border-bottom: 2px solid #c0c0c0; font-weight: 600; }\n"
@@ -97,7 +101,9 @@ const char* const kLightBase =
     "QComboBox { background-color: #ffffff; color: #1a1a1a; border: 1px solid #b0b0b0; border-radius: 6px; padding: 4px 8px; }\n"
     "QComboBox:hover { border: 1px solid #4a90d9; }\n"
     "QComboBox QAbstractItemView { background-color: #ffffff; color: #1a1a1a; selection-background-color: #e6e6e6; border: 1px solid #c0c0c0; }\n"
-    "QMessageBox { background-color: #ffffff; }\n";
+    "QMessageBox { background-color: #ffffff; }\n"
+    "QPushButton:disabled, QPushButton#uninstallBtn:disabled, QPushButton#scanBtn:disabled, QPushButton#detailsBtn:disabled, QPushButton#refreshBtn:disabled { background-color: #ececec; color: #a0a0a0; }\n"
+    "QMenu::item:disabled { color: #a0a0a0; }\n";
 
 const char* const kDarkProgress =
     "QProgressDialog { background-color:#181a1e; color:#e0e3e8; }\n"

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QTextEdit>
 #include <QTimer>
 
 #include "app/message_box.h"
@@ -58,15 +59,21 @@ TEST(PlainText, AnHtmlDisplayNameIsShownAsTextAcrossTheWindow) {
     QMetaObject::invokeMethod(&w, "showSizeRanking");
     EXPECT_TRUE(sawRanking);
 
-    // A real message box with the name in its text.
+    // A real message box with the name in its text, its informative text and
+    // its detailed text.
     bool sawBox = false;
     QTimer::singleShot(0, [&] {
         auto* box = w.findChild<QMessageBox*>();
         ASSERT_NE(box, nullptr);
         sawBox = true;
         expectPlainTextLabels(box, "message box");
+        ASSERT_NE(box->findChild<QLabel*>("qt_msgbox_informativelabel"), nullptr);
+        EXPECT_EQ(box->findChild<QLabel*>("qt_msgbox_informativelabel")->text(), kHtmlName);
+        ASSERT_NE(box->findChild<QTextEdit*>(), nullptr);
+        EXPECT_EQ(box->findChild<QTextEdit*>()->toPlainText(), kHtmlName);
         box->done(QMessageBox::Ok);
     });
-    MessageBox::warning(&w, "Talvoran", kHtmlName);
+    MessageBox::ask(&w, QMessageBox::Warning, "Talvoran", kHtmlName, kHtmlName, kHtmlName, QMessageBox::Ok,
+                    QMessageBox::Ok);
     EXPECT_TRUE(sawBox);
 }

@@ -55,6 +55,13 @@ TEST(LeftoverPaths, InstallFolderOrTheUninstallersFolder) {
     EXPECT_TRUE(residualCandidates(orphan("X", "", "", "C:\\Windows\\unins.exe /S"), false).empty());
     EXPECT_EQ(residualCandidates(orphan("X", "", "", "\"D:\\Apps\\Acme\\unins.exe\" /S"), false),
               std::vector<std::string>{"D:\\Apps\\Acme"});
+    // An install folder written as one of its NTFS streams names the folder
+    // (C:\Windows, D:\Apps\Acme) itself: never offered in that form.
+    for (const char* folder : {"C:\\Windows::$INDEX_ALLOCATION", "D:\\Apps\\Acme:$I30:$INDEX_ALLOCATION",
+                               "D:\\Apps\\Acme::$DATA"}) {
+        m.folder(folder);  // the hosted drives keep such names as plain folders
+        EXPECT_TRUE(residualCandidates(orphan("X", "", folder), false).empty()) << folder;
+    }
     // A broken entry whose install folder is a user's well-known folder lists nothing.
     for (const char* folder : {"C:\\Users\\User\\Downloads", "C:\\Users\\User\\AppData", "C:\\Users\\User\\Documents\\",
                                "C:\\Users\\User\\Desktop\\..\\Downloads"})

@@ -77,6 +77,8 @@ TEST_F(PathDeletion, ProtectedFormsAreNeverTouchedAndEachIsLoggedOnce) {
         // What Windows opens as those folders, and this computer's drives reached as a share.
         "C:\\Windows.", "C:\\Users.\\User", "C:\\Users\\User\\Downloads. ", "\\\\localhost\\c$\\Windows",
         "//127.0.0.1/C$/Users/User", "\\\\?\\UNC\\localhost\\c$\\Users\\User\\Documents",
+        // A stream of a folder names the folder itself.
+        "C:\\Windows::$INDEX_ALLOCATION", "C:\\Windows:$I30:$INDEX_ALLOCATION", "C:\\Program Files::$DATA",
     };
     const auto before = snapshot();
     int expectedLines = 0;

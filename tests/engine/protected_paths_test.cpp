@@ -17,6 +17,11 @@ TEST(ProtectedPaths, RulesTable) {
         "C:\\\\Windows", "C:\\Temp\\..\\Windows", "C:\\Users\\User\\Downloads\\.", "C:\\Users\\User\\Downloads\\x\\..",
         "C:\\Users\\User\\AppData\\Local\\App\\..\\..\\..\\..\\..\\Windows", "\\\\?\\C:\\Windows",
         "\\\\.\\c:\\program files", "\\\\?\\Volume{01234567-89ab-cdef-0123-456789abcdef}\\Windows",
+        // NTFS streams: a colon after the drive part names a stream of the file
+        // or folder before it (the first two are the folder C:\Windows itself).
+        "C:\\Windows::$INDEX_ALLOCATION", "C:\\Windows:$I30:$INDEX_ALLOCATION", "C:\\Program Files::$DATA",
+        "c:/windows::$index_allocation/", "\\\\?\\C:\\Windows::$INDEX_ALLOCATION", "D:\\Games\\App::$DATA",
+        "C:\\Users\\User\\AppData\\Local\\App:Zone.Identifier", "\\\\server\\share\\App::$DATA",
         // Paths that name no fixed place.
         "relative\\path", "Downloads", "C:folder", "\\Windows", ".",
     };

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/language_table.h"
+#include "tests/app/plain_text_check.h"
 #include "tests/app/window_test_access.h"
 #include "tests/support/machine_tree.h"
 #include "tests/workflows/uninstall_fixture.h"
@@ -290,4 +291,34 @@ TEST(BatchUninstall, CancelStopsBeforeTheNextProgram) {
     EXPECT_TRUE(u.lists("Bravo"));
     EXPECT_TRUE(u.lists("Charlie"));
     EXPECT_FALSE(WindowTestAccess::busy(u.w));
+}
+
+// A name that looks like markup, with a placeholder of its own, stays text
+// and whole in the progress dialog and in every box of the batch.
+TEST(BatchUninstall, AMarkupNameStaysTextAndWholeInTheProgress) {
+    const QString name = "<img src=x><b>Bold %2 App";
+    UninstallMachine m;
+    m.userProgram("Markup", name.toStdString()).userProgram("Editor", "Editor");
+    m.file("C:\\Users\\User\\AppData\\Roaming\\Editor\\settings.ini", "x");
+    UninstallWindow u;
+    u.select({name, "Editor"});
+    PlainTextWatch watch(name);
+    int leftoverDialogs = 0;
+    setDialogShownHook([&](QDialog* dialog) {
+        ++leftoverDialogs;
+        dialog->findChild<QPushButton*>("cancelButton")->click();
+    });
+    answer({QMessageBox::Yes, QMessageBox::Ok});
+    u.invoke("batchUninstall");
+    setDialogShownHook({});
+
+    EXPECT_EQ(leftoverDialogs, 1);
+    const QStringList progress = watch.labelsWith("QProgressDialog");
+    ASSERT_EQ(progress.size(), 1) << progress.join("\n").toStdString();
+    // The table's order decides which program runs first.
+    EXPECT_TRUE(progress[0] == QString::fromUtf8("正在卸载：%1 (1/2)").replace("%1", name) ||
+                progress[0] == QString::fromUtf8("正在卸载：%1 (2/2)").replace("%1", name))
+        << progress[0].toStdString();
+    EXPECT_FALSE(u.lists(name));
+    EXPECT_FALSE(u.lists("Editor"));
 }

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/language_table.h"
+#include "tests/app/plain_text_check.h"
 #include "tests/workflows/flow_fixture.h"
 
 namespace {
@@ -39,6 +40,8 @@ protected:
                                        nameless, alive});
     }
     const std::vector<std::string> found = {kRoaming + "\\Ghost", "D:\\Apps\\Ghost", "D:\\Apps\\Markup"};
+    // Every dialog and box these tests meet shows its labels as plain text.
+    PlainTextWatch watch{QString::fromStdString(kMarkup)};
 };
 
 }  // namespace

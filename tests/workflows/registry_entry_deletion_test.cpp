@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "platform/registry.h"
+#include "tests/app/plain_text_check.h"
 #include "tests/workflows/flow_fixture.h"
 
 namespace {
@@ -210,6 +211,7 @@ TEST_F(EntryDeletion, RealConfirmationShowsAMarkupNameAsTyped) {
     m.file("D:\\Apps\\Markup\\m.dat");
     scan();
     makeCurrent("<img src=x><b>Bold</b>");
+    PlainTextWatch watch("<img src=x><b>Bold</b>");
     QString shown;
     Qt::TextFormat format = Qt::AutoText;
     QTimer::singleShot(0, &w, [&] {
@@ -224,4 +226,5 @@ TEST_F(EntryDeletion, RealConfirmationShowsAMarkupNameAsTyped) {
     EXPECT_TRUE(shown.contains(u("软件: <img src=x><b>Bold</b>\n"))) << shown.toStdString();
     EXPECT_TRUE(exists("D:\\Apps\\Markup\\m.dat"));
     EXPECT_TRUE(listed("<img src=x><b>Bold</b>"));
+    EXPECT_EQ(watch.labelsWith("QMessageBox").size(), 1);
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/language_table.h"
+#include "tests/app/plain_text_check.h"
 #include "tests/app/window_test_access.h"
 #include "tests/support/machine_tree.h"
 #include "tests/workflows/uninstall_fixture.h"
@@ -252,6 +253,7 @@ TEST(SingleUninstall, RefreshAndOtherCommandsDuringTheRunWaitForIt) {
 TEST(SingleUninstall, NamesAreShownAsPlainTextInRealBoxes) {
     UninstallMachine m;
     UninstallWindow u;
+    PlainTextWatch watch("<b>Bold</b> & Co");
     WindowTestAccess::showList(u.w, {record("<b>Bold</b> & Co", "")});
     u.pick("<b>Bold</b> & Co");
     QString shownText;
@@ -267,6 +269,31 @@ TEST(SingleUninstall, NamesAreShownAsPlainTextInRealBoxes) {
     u.invoke("uninstallSelected");
     EXPECT_TRUE(shownText.startsWith(QString::fromUtf8("「<b>Bold</b> & Co」没有可用的卸载命令")));
     EXPECT_EQ(format, Qt::PlainText);
+}
+
+// A name that looks like markup stays text in every dialog and box of a
+// whole run: the confirmation, the progress dialog, the leftover dialog.
+TEST(SingleUninstall, AMarkupNameStaysTextThroughTheWholeRun) {
+    const QString name = "<img src=x><b>Bold %2 App";  // no '/': a folder may bear the name
+    UninstallMachine m;
+    m.userProgram("Markup", name.toStdString());
+    m.file("C:\\Users\\User\\AppData\\Roaming\\" + name.toStdString() + "\\settings.ini", "x");
+    UninstallWindow u;
+    u.pick(name);
+    PlainTextWatch watch(name);
+    int leftoverDialogs = 0;
+    setDialogShownHook([&](QDialog* dialog) {
+        ++leftoverDialogs;
+        dialog->findChild<QPushButton*>("deleteAllButton")->click();
+    });
+    answer({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
+    u.invoke("uninstallSelected");
+    setDialogShownHook({});
+
+    EXPECT_EQ(leftoverDialogs, 1);
+    EXPECT_EQ(watch.labelsWith("QProgressDialog"), QStringList{langText(12).toString().arg(name)});
+    EXPECT_EQ(watch.labelsWith("QMessageBox"), QStringList{langText(11).toString().arg(name, "")});
+    EXPECT_FALSE(u.lists(name));
 }
 
 // The whole way: restore point around the run, leftovers offered and deleted,

@@ -21,6 +21,7 @@
 #include "app/message_box.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/window_test_access.h"
+#include "tests/support/qt_files.h"
 #include "workflows/flow_dialog.h"
 #include "workflows/update_check.h"
 
@@ -276,6 +277,23 @@ TEST_F(UpdateCheck, LogLinesForEveryOtherAnswer) {
             EXPECT_EQ(lines, "");
         }
     }
+}
+
+// Whatever a viewer takes as a line or paragraph break arrives as a blank,
+// so a manifest cannot forge a log line of its own.
+TEST_F(UpdateCheck, NetworkTextCannotBreakALogLine) {
+    QFile::remove(m.appPath("startup.log"));
+    ManifestServer server(*trusted, http(200, R"({"latest_version":)"
+                                              R"("0.0.1\r\nFAKE [updateCheck] a\u2028b\u2029c\u0085d\u000be\u000cf\u001cg"})"));
+    check(server);
+    const QByteArray log = readFile(m.appPath("startup.log"));
+    const QString text = QString::fromUtf8(log);
+    const qsizetype start = text.indexOf(" [updateCheck] ");
+    ASSERT_GE(start, 0) << text.toStdString();
+    EXPECT_EQ(text.mid(start, text.indexOf("\r\n", start) + 2 - start).toStdString(),
+              " [updateCheck] up to date (latest=0.0.1  FAKE [updateCheck] a b c d e f g)\r\n");
+    for (const char* breakBytes : {"\xE2\x80\xA8", "\xE2\x80\xA9", "\xC2\x85", "\x0B", "\x0C", "\x1C"})
+        EXPECT_FALSE(log.contains(breakBytes)) << QByteArray(breakBytes).toHex().toStdString();
 }
 
 TEST_F(UpdateCheck, UntrustedCertificateIsANetworkError) {

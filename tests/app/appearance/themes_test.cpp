@@ -39,7 +39,10 @@ const QStringList kBaseSelectors = {
     "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical", "QScrollBar:horizontal",
     "QScrollBar::handle:horizontal", "QScrollBar::handle:horizontal:hover",
     "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal", "QComboBox", "QComboBox:hover",
-    "QComboBox QAbstractItemView", "QMessageBox"};
+    "QComboBox QAbstractItemView", "QMessageBox",
+    "QPushButton:disabled, QPushButton#uninstallBtn:disabled, QPushButton#scanBtn:disabled, "
+    "QPushButton#detailsBtn:disabled, QPushButton#refreshBtn:disabled",
+    "QMenu::item:disabled"};
 const QStringList kProgressSelectors = {"QProgressDialog", "QProgressBar", "QProgressBar::chunk"};
 const QStringList kOverlaySelectors = {"QWidget#centralWidget", "QTableWidget", "QTableWidget::item:hover",
                                        "QTableWidget::item:selected", "QHeaderView::section", "QMenuBar",
@@ -72,7 +75,7 @@ TEST(Themes, SheetsRulesAndMenuEntriesFollowTheTheme) {
         EXPECT_EQ(selectors(sheet), kBaseSelectors + kProgressSelectors) << c.theme;
         EXPECT_EQ(declarationsAt(sheet, 0), c.mainWindow) << c.theme;
         EXPECT_EQ(declarationsAt(sheet, 19), c.scanButtons) << c.theme;
-        EXPECT_TRUE(declarationsAt(sheet, 45).startsWith(c.progressDialog)) << c.theme;
+        EXPECT_TRUE(declarationsAt(sheet, 47).startsWith(c.progressDialog)) << c.theme;
         EXPECT_EQ(WindowTestAccess::action(w, "light")->isChecked(), c.lightChecked) << c.theme;
         EXPECT_EQ(WindowTestAccess::action(w, "dark")->isChecked(), c.darkChecked) << c.theme;
         EXPECT_EQ(AppFixture::storedSetting("theme").toInt(), c.theme);
@@ -90,7 +93,7 @@ TEST(Themes, OverlayOnlyWhileAPictureIsShown) {
         setTheme(w, theme);
         const QString sheet = qApp->styleSheet();
         EXPECT_EQ(selectors(sheet), kBaseSelectors + kProgressSelectors + kOverlaySelectors);
-        EXPECT_EQ(declarationsAt(sheet, 49), theme == 1 ? "background-color:rgba(32,35,40,170);alternate-background-"
+        EXPECT_EQ(declarationsAt(sheet, 51), theme == 1 ? "background-color:rgba(32,35,40,170);alternate-background-"
                                                           "color:rgba(38,42,49,170);gridline-color:rgba(255,255,255,24);"
                                                         : "background-color:rgba(255,255,255,170);alternate-background-"
                                                           "color:rgba(244,246,248,170);gridline-color:rgba(0,0,0,24);");
