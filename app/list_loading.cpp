@@ -74,6 +74,8 @@ void UninstallerWindow::built_list(bool allowCache) {
     // progress reports were delivered: closing the dialog is no cancel.
     progress = itemCount;
 
+    // Only now is every entry's folder known: a guess that is another's goes.
+    dropInferredFoldersOfOthers(softwareList, names);
     zeroSharedFolderSizes(softwareList);
     for (const SoftwareInfo& s : softwareList) totalSize += s.size;
     dialog.close();

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "engine/entry_folders.h"
 #include "engine/folder_size.h"
 #include "engine/install_location.h"
 #include "engine/leftover_rules.h"
@@ -46,7 +47,8 @@ void appendVersion(SoftwareInfo& info) {
 
 }  // namespace
 
-void loadDetails(SoftwareInfo& info, const std::vector<std::wstring>& runningNames) {
+void loadDetails(SoftwareInfo& info, const std::vector<std::wstring>& runningNames,
+                 const EntryFolders* heldByOthers) {
     // Every value of the entry is read through one open key.
     const RegistryKey key(info.hive, info.regPath);
     info.displayVersion = readRegString(key, L"DisplayVersion");
@@ -59,7 +61,7 @@ void loadDetails(SoftwareInfo& info, const std::vector<std::wstring>& runningNam
     }
     info.publisher = readRegString(key, L"Publisher");
     info.displayIcon = readRegString(key, L"DisplayIcon");
-    info.installLocation = resolveInstallLocation(info);
+    info.installLocation = resolveInstallLocation(info, &info.installLocationInferred, heldByOthers);
     info.helpLink = readRegString(key, L"HelpLink");
     info.urlInfoAbout = readRegString(key, L"URLInfoAbout");
 
@@ -76,6 +78,24 @@ void loadDetails(SoftwareInfo& info, const std::vector<std::wstring>& runningNam
     if (!info.displayName.empty() && !info.isSystemComponent) info.isSystemComponent = looksLikeSystemComponent(info);
     appendVersion(info);
     applyRunningTest(info, runningNames);
+}
+
+void dropInferredFoldersOfOthers(std::vector<SoftwareInfo>& list, const std::vector<std::wstring>& runningNames) {
+    if (std::none_of(list.begin(), list.end(), [](const SoftwareInfo& info) { return info.installLocationInferred; }))
+        return;
+    // What the entries' own values show; a guess is nobody's evidence, so two
+    // entries guessing the same folder do not push each other out of it.
+    std::vector<SoftwareInfo> evidence = list;
+    for (SoftwareInfo& info : evidence)
+        if (info.installLocationInferred) info.installLocation.clear();
+    const EntryFolders held(evidence);
+    for (SoftwareInfo& info : list) {
+        if (!info.installLocationInferred || !isAnotherEntrysFolder(info.installLocation, held, info.orgPath)) continue;
+        // Read afresh, as the scan made it: every value that rests on the folder follows.
+        SoftwareInfo again(info.orgPath);
+        loadDetails(again, runningNames, &held);
+        info = std::move(again);
+    }
 }
 
 void zeroSharedFolderSizes(std::vector<SoftwareInfo>& list) {

@@ -8,9 +8,20 @@
 
 #include "engine/software_info.h"
 
+class EntryFolders;
+
 // Completes one scanned record in place; runningNames as runningProcessNames
 // gave them at the start of the scan. Safe to run on many records at once.
-void loadDetails(SoftwareInfo& info, const std::vector<std::wstring>& runningNames);
+// heldByOthers: as resolveInstallLocation takes it.
+void loadDetails(SoftwareInfo& info, const std::vector<std::wstring>& runningNames,
+                 const EntryFolders* heldByOthers = nullptr);
+
+// After every record of a live scan is complete: an entry whose install folder
+// was only inferred, and which another entry holds as its own (its recorded or
+// confirmed install folder, its icon's or its uninstaller's folder, or a folder
+// inside or above one), is read again without that folder, so that its size,
+// leftover flag and leftovers are its own.
+void dropInferredFoldersOfOthers(std::vector<SoftwareInfo>& list, const std::vector<std::wstring>& runningNames);
 
 // Sets to 0 the size of every record, after the first in list order, that
 // reports no EstimatedSize and shares its install folder (without case or a

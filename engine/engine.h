@@ -20,6 +20,7 @@
 #include "engine/brand_rows.h"
 #include "engine/descendant_tracker.h"
 #include "engine/detail_reader.h"
+#include "engine/entry_folders.h"
 #include "engine/executable_search.h"
 #include "engine/folder_size.h"
 #include "engine/install_location.h"

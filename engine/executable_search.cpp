@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,19 @@ SearchCache& searchCache() {
     return cache;
 }
 
+// Names an uninstaller's or installer's file or folder goes by whatever the
+// program: searching the disk for one finds some other program's copy.
+bool isGenericStem(const std::string& stem) {
+    static const char* const kGeneric[] = {"setup",   "install",  "installer", "update",
+                                           "updater", "helper",   "launcher",  "maintenance"};
+    const std::string s = asciiLower(stem);
+    if (s.find("uninst") != std::string::npos) return true;
+    if (s.size() > 5 && s.rfind("unins", 0) == 0 &&
+        std::all_of(s.begin() + 5, s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return true;
+    return std::find(std::begin(kGeneric), std::end(kGeneric), s) != std::end(kGeneric);
+}
+
 bool hasAsciiLetter(const std::string& s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
@@ -58,6 +72,12 @@ std::string searchRoot(const std::wstring& root, const std::wstring& target,
     };
     boundedDirSearch(root, kSearchDepth, match, deadline, isSkippedFolder);
     return found;
+}
+
+// Whether the folder a search found still holds the file it was found by.
+bool stillHolds(const std::string& folder, const std::wstring& target) {
+    const std::uint32_t attrs = platform::getFileAttributes(joinPath(utf8ToWide(folder), target));
+    return attrs != platform::kInvalidFileAttributes && !(attrs & platform::kFileAttributeDirectory);
 }
 
 std::vector<std::wstring> logicalDriveRoots() {
@@ -111,15 +131,15 @@ std::string primaryExeName(const SoftwareInfo& info) {
     if (!iconExe.empty()) {
         std::string stem = lastComponent(iconExe);
         stem = stem.substr(0, stem.rfind('.'));
-        if (stem.size() >= 2) return stem;
+        if (stem.size() >= 2 && !isGenericStem(stem)) return stem;
     }
     const std::string uninstallerDir = installDirFromUninstallString(info.uninstallString);
     if (!uninstallerDir.empty()) {
         std::string folderName = lastComponent(uninstallerDir);
-        if (folderName.size() >= 2) return folderName;
+        if (folderName.size() >= 2 && !isGenericStem(folderName)) return folderName;
     }
     for (const auto& keyword : vendorKeywords(info, info.publisher))
-        if (hasAsciiLetter(keyword)) return keyword;
+        if (hasAsciiLetter(keyword) && !isGenericStem(keyword)) return keyword;
     return {};
 }
 
@@ -127,11 +147,16 @@ std::string findExeOnDisk(const SoftwareInfo& info) {
     const std::string name = primaryExeName(info);
     if (name.empty()) return {};
     SearchCache& cache = searchCache();
+    const std::wstring target = asciiLower(utf8ToWide(name) + L".exe");
+    std::optional<std::string> cached;
     {
         std::lock_guard lock(cache.mutex);
         auto hit = cache.folders.find(name);
-        if (hit != cache.folders.end()) return hit->second;
+        if (hit != cache.folders.end()) cached = hit->second;
     }
+    // A folder found before that is gone since (or no longer holds the
+    // program) is searched for again: a removed folder is nobody's install folder.
+    if (cached && (cached->empty() || stillHolds(*cached, target))) return *cached;
 
     std::wstring drive = L"C:";
     for (const std::string* source : {&info.installLocation, &info.displayIcon, &info.uninstallString})
@@ -150,7 +175,6 @@ std::string findExeOnDisk(const SoftwareInfo& info) {
     }
     roots.push_back(drive + L"\\");
 
-    const std::wstring target = asciiLower(utf8ToWide(name) + L".exe");
     const auto deadline = std::chrono::steady_clock::now() + kSearchBudget;
     std::string found;
     for (const auto& root : roots) {

@@ -4,6 +4,7 @@
 
 #include "engine/brand_rows.h"
 #include "engine/command_line.h"
+#include "engine/entry_folders.h"
 #include "engine/executable_search.h"
 #include "engine/path_text.h"
 #include "engine/registry_read.h"
@@ -142,7 +143,10 @@ std::string findSiblingInstallDir(const std::string& parent, const SoftwareInfo&
     return wideToUtf8(best);
 }
 
-std::string resolveInstallLocation(const SoftwareInfo& info) {
+std::string resolveInstallLocation(const SoftwareInfo& info, bool* inferred, const EntryFolders* heldByOthers) {
+    bool ignored = false;
+    bool& guess = inferred ? *inferred : ignored;
+    guess = false;
     const std::wstring recorded = utf8ToWide(info.installLocation);
     if (!recorded.empty() && pathExists(recorded) && (dirHasExe(recorded) || dirHasUninstaller(recorded)))
         return info.installLocation;
@@ -150,13 +154,27 @@ std::string resolveInstallLocation(const SoftwareInfo& info) {
     if (!iconExe.empty() && pathExists(iconExe)) return parentFolder(iconExe);
     const std::string uninstallerDir = installDirFromUninstallString(info.uninstallString);
     if (!uninstallerDir.empty() && pathExists(uninstallerDir)) return uninstallerDir;
+
+    // From here on the folder is a guess, never one another program holds.
+    auto usable = [&](const std::string& folder) {
+        return !folder.empty() && !(heldByOthers && isAnotherEntrysFolder(folder, *heldByOthers, info.orgPath));
+    };
     if (!info.installLocation.empty()) {
         const std::string parent = parentFolder(info.installLocation);
         if (!parent.empty()) {
             std::string sibling = findSiblingInstallDir(parent, info);
-            if (!sibling.empty()) return sibling;
+            if (usable(sibling)) {
+                guess = true;
+                return sibling;
+            }
         }
     }
-    if (isWindowsUpdateEntry(info)) return {};
-    return findExeOnDisk(info);
+    if (!isWindowsUpdateEntry(info)) {
+        std::string found = findExeOnDisk(info);
+        if (usable(found)) {
+            guess = true;
+            return found;
+        }
+    }
+    return {};
 }

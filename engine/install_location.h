@@ -8,8 +8,15 @@
 
 #include "engine/software_info.h"
 
-// The folder to keep as the entry's installLocation, or "".
-std::string resolveInstallLocation(const SoftwareInfo& info);
+class EntryFolders;
+
+// The folder to keep as the entry's installLocation, or "". *inferred (when
+// given) tells whether the answer is only a guess: a sibling folder named like
+// the program, or where the disk search found its executable. With
+// heldByOthers, a guess that another entry holds (isAnotherEntrysFolder) is
+// passed over.
+std::string resolveInstallLocation(const SoftwareInfo& info, bool* inferred = nullptr,
+                                   const EntryFolders* heldByOthers = nullptr);
 
 // The folder of the uninstaller named at the start of the command, when that
 // file exists and does not lie in the Windows system folders; else "".

@@ -74,20 +74,21 @@ void addExistingPath(std::vector<std::string>& list, const std::string& path) {
     list.push_back(path);
 }
 
-std::vector<std::string> residualCandidates(const SoftwareInfo& sw, bool force,
-                                            const std::vector<std::string>& otherPublishers) {
+std::vector<std::string> residualCandidates(const SoftwareInfo& sw, bool force, const OtherEntries& others) {
     std::vector<std::string> list;
     if (!sw.isOrphaned && !force) return list;
+    // Another program's folder is never this entry's leftover, whatever named it.
+    auto offer = [&](const std::string& path) {
+        if (!path.empty() && !isAnotherEntrysFolder(path, others.folders)) addExistingPath(list, path);
+    };
     std::vector<std::string> folders;
     for (const auto& form : kForms) folders.push_back(shellFolderPath(form.csidl));
     for (const std::string* name : {&sw.displayName, &sw.publisher}) {
         if (!isFolderName(*name)) continue;
-        if (name == &sw.publisher && sharedPublisher(sw.publisher, otherPublishers)) continue;
+        if (name == &sw.publisher && sharedPublisher(sw.publisher, others.publishers)) continue;
         for (size_t i = 0; i < std::size(kForms); ++i)
-            if (!folders[i].empty()) addExistingPath(list, folders[i] + kForms[i].before + *name + kForms[i].after);
+            if (!folders[i].empty()) offer(folders[i] + kForms[i].before + *name + kForms[i].after);
     }
-    std::string installFolder =
-        sw.installLocation.empty() ? parentDir(extractExePath(sw.uninstallString)) : sw.installLocation;
-    if (!installFolder.empty()) addExistingPath(list, installFolder);
+    offer(sw.installLocation.empty() ? parentDir(extractExePath(sw.uninstallString)) : sw.installLocation);
     return list;
 }

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/entry_folders.h"
 #include "engine/software_info.h"
 
 // The existing, unprotected, distinct leftover paths of the entry, in the
 // order found; empty unless the entry is a leftover entry or force is set.
-// otherPublishers: the publishers of the list's other entries (the entry itself
-// left out); folders named after a publisher one of them shares are not offered.
-std::vector<std::string> residualCandidates(const SoftwareInfo& sw, bool force,
-                                            const std::vector<std::string>& otherPublishers = {});
+// others: what the list's other entries hold. Folders named after a publisher
+// one of them shares are not offered, nor is any path that is, lies inside or
+// holds one of their own folders.
+std::vector<std::string> residualCandidates(const SoftwareInfo& sw, bool force, const OtherEntries& others = {});
 
 // The shell folder with that CSIDL number, or "".
 std::string shellFolderPath(int csidl);

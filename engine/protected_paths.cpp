@@ -264,3 +264,10 @@ bool isProtectedPath(const std::string& path) {
         if (equalsOrBelowNoCase(known, f)) return true;
     return false;
 }
+
+std::optional<std::wstring> normalisedPathForm(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    return normalisedFolder(utf8ToWide(path));
+}
+
+bool pathFormWithin(const std::wstring& p, const std::wstring& folder) { return equalsOrBelowNoCase(p, folder); }

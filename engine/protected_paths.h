@@ -1,6 +1,7 @@
 // Paths the program never deletes, whatever an Uninstall entry says.
 #pragma once
 
+#include <optional>
 #include <string>
 
 // true when the path must never be deleted. The path is judged as Windows
@@ -14,3 +15,12 @@
 // and of all users with the folders that hold them, and every network path
 // on an administrative share (C$, ADMIN$) or on this computer itself.
 bool isProtectedPath(const std::string& path);
+
+// For comparing folders the way these rules see them: the path's normal form
+// (long form, '/' separators, trailing dots and blanks dropped as Windows drops
+// them, no "." or ".." components, ASCII letters lower-cased), or nullopt for
+// a path that names no fixed place (relative, a device).
+std::optional<std::wstring> normalisedPathForm(const std::string& path);
+// Whether the normal form p is folder's or lies below it, component by
+// component; letters beyond ASCII compare without case, as Windows compares names.
+bool pathFormWithin(const std::wstring& p, const std::wstring& folder);

@@ -26,6 +26,10 @@ struct SoftwareInfo {
     bool isSystemComponent = false;
     bool isWindowsInstaller = false;
     bool isOrphaned = false;
+    // installLocation is only a guess: a folder named like the program next to
+    // the recorded one, or where the disk search found its executable. Set by
+    // the detail reader for its post-pass; not kept in the list cache.
+    bool installLocationInferred = false;
 
     SoftwareInfo() = default;
     // From a full key path as the registry scan enumerates it: sets orgPath,

@@ -155,9 +155,13 @@ void UninstallerWindow::batchUninstall() {
 }
 
 void UninstallerWindow::showBatchLeftoverDialog(const std::vector<SoftwareInfo*>& removed) {
+    // The programs removed together: a folder only they hold is theirs to clean.
+    std::set<std::string> removedKeys;
+    for (const SoftwareInfo* sw : removed) removedKeys.insert(sw->orgPath);
+    const OtherEntries others = otherEntries(softwareList, removedKeys);
     std::vector<std::string> paths;
     for (const SoftwareInfo* sw : removed)
-        for (std::string& path : findLeftovers(*sw, true, softwareList)) paths.push_back(std::move(path));
+        for (std::string& path : residualCandidates(*sw, true, others)) paths.push_back(std::move(path));
     if (paths.empty()) {
         leftoverNote = QString::fromUtf8("已卸载的软件未发现磁盘残留。");
         statusBar()->showMessage(leftoverNote, 4000);

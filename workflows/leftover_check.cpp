@@ -39,6 +39,10 @@ void UninstallerWindow::scanAllResiduals() {
         return;
     }
 
+    // Every leftover entry is cleaned at once: a folder only they hold is theirs.
+    std::set<std::string> leftoverKeys;
+    for (const SoftwareInfo& entry : entries) leftoverKeys.insert(entry.orgPath);
+    const OtherEntries others = otherEntries(softwareList, leftoverKeys);
     std::vector<LeftoverGroup> groups;
     bool cancelled = false;
     {
@@ -53,7 +57,7 @@ void UninstallerWindow::scanAllResiduals() {
                 cancelled = true;
                 break;
             }
-            std::vector<std::string> paths = findLeftovers(entries[i], true, softwareList);
+            std::vector<std::string> paths = residualCandidates(entries[i], true, others);
             if (!paths.empty()) {
                 const QString name = QString::fromStdString(entries[i].displayName);
                 groups.push_back({name.isEmpty() ? QString::fromUtf8("(未命名)") : name, std::move(paths)});

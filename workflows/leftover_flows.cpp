@@ -52,10 +52,15 @@ void UninstallerWindow::batchDeleteResiduals() {
 
     // Only leftover entries contribute; a path two entries share is listed
     // twice, and the second attempt finds it gone.
+    // The leftover entries cleaned together: a folder only they hold is theirs.
+    std::set<std::string> cleaned;
+    for (const SoftwareInfo& entry : entries)
+        if (entry.isOrphaned) cleaned.insert(entry.orgPath);
+    const OtherEntries others = otherEntries(softwareList, cleaned);
     auto leftoversOfAll = [&] {
         std::vector<std::string> all;
         for (const SoftwareInfo& entry : entries) {
-            const auto found = findLeftovers(entry, entry.isOrphaned, softwareList);
+            const auto found = residualCandidates(entry, entry.isOrphaned, others);
             all.insert(all.end(), found.begin(), found.end());
         }
         return all;

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/entry_folders.h"
+#include "engine/leftover_paths.h"
 #include "engine/software_info.h"
 
 // The leftover paths of entry (residualCandidates), judged against the
-// window's current list of entries.
+// window's current list of entries: nothing another entry holds is offered.
 std::vector<std::string> findLeftovers(const SoftwareInfo& entry, bool force, const std::vector<SoftwareInfo>& list);
 
 // The paths one per line, for a box's detailed text or a dialog's list.

@@ -22,6 +22,22 @@ const char* const kCriticalRefused =
 const char* const kCriticalRefusedForced =
     "该条目为系统关键组件（如 Windows 更新 / 驱动 / 运行库），即使强制删除也已阻止。";
 
+// How many of the paths the confirmation names in its own text; the rest are
+// counted there and listed in the details.
+constexpr size_t kPathsNamedInText = 3;
+
+// What the forced deletion will delete, in the confirmation's text itself:
+// the first few paths and how many more the details list.
+QString pathsSummary(const std::vector<std::string>& paths) {
+    if (paths.empty()) return QString::fromUtf8("\n\n未发现可删除的磁盘残留目录。");
+    QString summary = QString::fromUtf8("\n\n将删除以下 %1 个磁盘残留/目录：").arg(QString::number(paths.size()));
+    for (size_t i = 0; i < paths.size() && i < kPathsNamedInText; ++i) summary += "\n" + fromUtf8(paths[i]);
+    if (paths.size() > kPathsNamedInText)
+        summary += QString::fromUtf8("\n……以及另外 %1 个（完整列表见详细信息）。")
+                       .arg(QString::number(paths.size() - kPathsNamedInText));
+    return summary;
+}
+
 // A system-critical entry is never deleted: the refusal is logged (R6) and shown.
 void refuseSystemCritical(QWidget* parent, const SoftwareInfo& entry, const char* logDetail, const char* refusal) {
     logDetectionEvent("R6", "registry_delete_blocked",
@@ -81,7 +97,7 @@ void UninstallerWindow::forceDeleteEntry() {
                       : QString::fromUtf8("将删除以下 %1 个磁盘残留/目录：\n").arg(QString::number(paths.size())) +
                             pathLines(paths);
     if (MessageBox::ask(this, QMessageBox::Critical, QString::fromUtf8("强制删除此条目"), text,
-                        QString::fromUtf8(kForcedWarning), detailed,
+                        QString::fromUtf8(kForcedWarning) + pathsSummary(paths), detailed,
                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     if (isSystemCritical(&entry)) {

@@ -209,3 +209,50 @@ TEST(DetailReader, DiagnosticLogStartsAfreshWithTheFirstLineOfARun) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// Other App is installed in the user's Programs folder; four stale entries
+// would each have been given its folder: by an uninstaller's generic name, by
+// an icon named like Other App's executable, or by a sibling folder named like
+// them. Each stays without a folder, stays a leftover, and Other App keeps its size.
+TEST(DetailReader, NoEntryIsGivenAnotherEntrysFolder) {
+    FixtureMachine m;
+    const std::string programs = "C:\\Users\\User\\AppData\\Local\\Programs\\";
+    const std::string other = programs + "Other App";
+    m.file(other + "\\OtherApp.exe", std::string(3000, 'x'))
+        .file(other + "\\Uninstall.exe")
+        .file(other + "\\data.db", std::string(6000, 'x'));
+    const auto quoted = [](const std::string& path) {
+        std::string escaped;
+        for (char c : path) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        return "\"" + escaped + "\"";
+    };
+    m.registry(entry("OtherApp", "\"DisplayName\"=\"Other App\"\n\"DisplayIcon\"=" + quoted(other + "\\OtherApp.exe,0") +
+                                     "\n\"UninstallString\"=" + quoted(other + "\\Uninstall.exe")) +
+               entry("Stale", "\"DisplayName\"=\"Stale Tool\"\n\"DisplayIcon\"=" +
+                                  quoted(programs + "Stale Tool\\Uninstall.exe") + "\n\"UninstallString\"=" +
+                                  quoted(programs + "Stale Tool\\Uninstall.exe")) +
+               entry("Nsis", "\"DisplayName\"=\"Gone Nsis App\"\n\"DisplayIcon\"=" +
+                                 quoted(programs + "Gone Nsis App\\unins000.exe") + "\n\"UninstallString\"=" +
+                                 quoted(programs + "Gone Nsis App\\unins000.exe /S")) +
+               entry("Old", "\"DisplayName\"=\"Another Old Build\"\n\"DisplayIcon\"=" +
+                                quoted(programs + "Old Build\\OtherApp.exe,0") + "\n\"UninstallString\"=" +
+                                quoted(programs + "Old Build\\remove.exe")) +
+               entry("Sibling", "\"DisplayName\"=\"Other\"\n\"DisplayVersion\"=\"1.0\"\n\"InstallLocation\"=" +
+                                    quoted(programs + "Other Gone")));
+    auto list = scanInstalledSoftware();
+    ASSERT_EQ(list.size(), 5u);
+    for (auto& info : list) loadDetails(info, {});
+    dropInferredFoldersOfOthers(list, {});
+    zeroSharedFolderSizes(list);
+    for (const SoftwareInfo& info : list) {
+        if (info.displayName == "Other App") {
+            EXPECT_EQ(info.installLocation, other);
+            EXPECT_EQ(info.size.text, "8.79 KB");
+            EXPECT_FALSE(info.isOrphaned);
+        } else {
+            EXPECT_EQ(info.installLocation, "") << info.displayName;
+            EXPECT_TRUE(info.isOrphaned) << info.displayName;
+            EXPECT_EQ(info.size.value, 0) << info.displayName;
+        }
+    }
+}

@@ -51,6 +51,43 @@ TEST(ExecutableSearch, StemFromIconUninstallerOrKeywords) {
     for (const auto& c : cases) EXPECT_EQ(primaryExeName(c.info), c.stem) << c.info.displayName;
 }
 
+// An uninstaller's or installer's generic name says nothing about which
+// program it is: searching for it finds another program's copy.
+TEST(ExecutableSearch, GenericStemsArePassedOver) {
+    FixtureMachine m;
+    m.file("C:\\Program Files\\Zed Editor\\Uninstall\\uninst.exe").file("C:\\Program Files\\Zed\\unins000.exe");
+    const auto withUninstaller = [](const std::string& name, const std::string& icon, const std::string& uninstaller) {
+        SoftwareInfo info = program(name, icon);
+        info.uninstallString = "\"" + uninstaller + "\" /S";
+        return info;
+    };
+    struct Case {
+        SoftwareInfo info;
+        std::string stem;
+    } cases[] = {
+        {program("Stale Tool", "C:\\Gone\\Uninstall.exe"), "stale tool"},
+        {program("Stale Tool", "\"C:\\Gone\\unins000.exe\",0"), "stale tool"},
+        {program("Stale Tool", "C:\\Gone\\UNINS12.EXE"), "stale tool"},
+        {program("Stale Tool", "C:\\Gone\\MyUninstaller64.exe"), "stale tool"},
+        {program("Stale Tool", "C:\\Gone\\uninst-helper.exe"), "stale tool"},
+        {program("Stale Tool", "C:\\Gone\\unins.exe"), "unins"},
+        {program("Stale Tool", "C:\\Gone\\unins00a.exe"), "unins00a"},
+        {program("Stale Tool", "C:\\Gone\\Setup64.exe"), "Setup64"},
+        {withUninstaller("Zed", "C:\\Gone\\Setup.exe", "C:\\Program Files\\Zed\\unins000.exe"), "Zed"},
+        {withUninstaller("Zed", "", "C:\\Program Files\\Zed Editor\\Uninstall\\uninst.exe"), "zed"},
+        {program("Uninstall Tool", ""), ""},
+        {program("Setup", ""), ""},
+    };
+    for (const char* generic : {"setup", "Install", "INSTALLER", "update", "Updater", "helper", "launcher",
+                                "Maintenance"})
+        EXPECT_EQ(primaryExeName(program("Stale Tool", std::string("C:\\Gone\\") + generic + ".exe")), "stale tool")
+            << generic;
+    for (const auto& c : cases) EXPECT_EQ(primaryExeName(c.info), c.stem) << c.info.displayIcon;
+    SoftwareInfo withPublisher = program("Uninstall Tool");
+    withPublisher.publisher = "Crystal Idea";
+    EXPECT_EQ(primaryExeName(withPublisher), "crystal idea");
+}
+
 TEST(ExecutableSearch, WalksThreeLevelsBelowARootButNotIntoSkippedFoldersOrLinks) {
     FixtureMachine m;
     m.setting("drives", "D", "fixed");
@@ -133,4 +170,21 @@ TEST(ExecutableSearch, CancelledSearchIsRememberedAsNotFound) {
     EXPECT_EQ(findExeOnDisk(program("y", "C:\\Gone\\OtherDrive.exe")), "");
     m.file("C:\\Program Files\\Fresh\\Fresh.exe");
     EXPECT_EQ(findExeOnDisk(program("x", "C:\\Gone\\Fresh.exe")), "C:\\Program Files\\Fresh");
+}
+
+// The folder a search found is gone, or no longer holds the program, by the
+// time another entry asks: the search runs again. An empty answer stays.
+TEST(ExecutableSearch, AFolderFoundBeforeThatIsGoneIsSearchedAgain) {
+    ClearedCancelFlag cleared;
+    FixtureMachine m;
+    const SoftwareInfo moved = program("x", "C:\\Gone\\MovedAround.exe");
+    m.file("C:\\Program Files\\First\\MovedAround.exe");
+    EXPECT_EQ(findExeOnDisk(moved), "C:\\Program Files\\First");
+    fs::remove_all(m.host("C:\\Program Files\\First"));
+    m.file("C:\\Program Files (x86)\\Second\\MovedAround.exe");
+    EXPECT_EQ(findExeOnDisk(moved), "C:\\Program Files (x86)\\Second");
+    fs::remove(m.host("C:\\Program Files (x86)\\Second\\MovedAround.exe"));
+    EXPECT_EQ(findExeOnDisk(moved), "");
+    m.file("C:\\Program Files\\Third\\MovedAround.exe");
+    EXPECT_EQ(findExeOnDisk(moved), "") << "an empty answer is not searched again";
 }

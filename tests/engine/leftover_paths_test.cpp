@@ -96,10 +96,10 @@ TEST(LeftoverPaths, PublisherFoldersOnlyWhenNoOtherEntryShares) {
         {{"MOZILLA "}, own},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(residualCandidates(sw, false, c.otherPublishers), c.expected)
+        EXPECT_EQ(residualCandidates(sw, false, {c.otherPublishers, {}}), c.expected)
             << ::testing::PrintToString(c.otherPublishers);
     }
     // The entry's own display-name folders stay whatever the others publish.
-    EXPECT_EQ(residualCandidates(orphan("Mozilla", "Mozilla"), false, {"Mozilla"}),
+    EXPECT_EQ(residualCandidates(orphan("Mozilla", "Mozilla"), false, {{"Mozilla"}, {}}),
               (std::vector<std::string>{kLocal + "\\Mozilla", kRoaming + "\\Mozilla", "C:\\ProgramData\\Mozilla"}));
 }

@@ -203,12 +203,19 @@ TEST_F(LeftoverFlows, BatchNamesEveryPathAndSaysWhatCanBeRestored) {
     std::filesystem::remove_all(m.root() / "drives" / "D" / "$Recycle.Bin");
     m.file("D:\\$Recycle.Bin", "not a folder").file("D:\\Apps\\Ghost\\again.bin");
     scan();
-    selectRows({"Ghost"});
     MessageBox::clearAnswers();
+    // Ghost alone is offered nothing of the folder Shade holds too.
+    selectRows({"Ghost"});
+    answer({QMessageBox::Ok});
+    run("batchDeleteResiduals");
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].text, u("所选软件的磁盘残留均已清理，没有发现新的残留文件。"));
+    MessageBox::clearAnswers();
+    selectRows({"Ghost", "Shade"});
     answer({QMessageBox::Yes, QMessageBox::Ok});
     run("batchDeleteResiduals");
     ASSERT_EQ(boxes().size(), 2);
-    EXPECT_EQ(boxes()[1].text, u("已删除 1 个残留文件/目录（其中 1 个无法送回收站，已永久删除）。"));
+    EXPECT_EQ(boxes()[1].text, u("已删除 2 个残留文件/目录（其中 1 个无法送回收站，已永久删除）。"));
     EXPECT_FALSE(exists("D:\\Apps\\Ghost"));
 }
 

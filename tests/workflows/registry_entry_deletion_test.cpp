@@ -140,6 +140,7 @@ TEST_F(EntryDeletion, ForcedDeletionNamesAndDeletesEveryPathItFound) {
     EXPECT_EQ(boxes()[1].title, u("已完成"));
     EXPECT_EQ(boxes()[1].text, u("已强制删除该软件条目。\n已一并删除 2 个磁盘残留/目录。"));
     EXPECT_EQ(boxes()[2].detailedText, u("未发现可删除的磁盘残留目录。"));
+    EXPECT_TRUE(boxes()[2].informativeText.endsWith(u("确定继续吗？\n\n未发现可删除的磁盘残留目录。")));
     EXPECT_EQ(boxes()[3].text, u("已强制删除该软件条目。\n未发现可删除的磁盘残留目录。"));
     for (const auto& path : alivePaths) EXPECT_FALSE(exists(path)) << path;
     EXPECT_EQ(recycledCount(), 2);
@@ -185,6 +186,85 @@ TEST_F(EntryDeletion, ForcedDeletionLeavesAPublisherFolderOtherEntriesShare) {
                                            u("\\Acme One\n"));
     EXPECT_TRUE(exists(kRoaming + "\\Acme\\shared.ini"));
     EXPECT_FALSE(exists(kRoaming + "\\Acme One"));
+}
+
+// Other App is installed in the user's Programs folder with its own
+// Uninstall.exe. Stale entries that name a missing Uninstall.exe or
+// unins000.exe, an icon named like Other App's executable, or Other App's
+// folder itself, are force-deleted: each takes its own leftover and nothing of
+// Other App, which stays listed with its folder and size.
+TEST_F(EntryDeletion, ForcedDeletionNeverTakesAnotherProgramsFolder) {
+    const std::string programs = "C:\\Users\\User\\AppData\\Local\\Programs\\";
+    const std::string other = programs + "Other App";
+    m.file(other + "\\OtherApp.exe", std::string(3000, 'x'))
+        .file(other + "\\Uninstall.exe")
+        .file(other + "\\data.db", std::string(6000, 'x'));
+    const auto quoted = [](const std::string& path) {
+        std::string escaped;
+        for (char c : path) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        return "\"" + escaped + "\"";
+    };
+    entry("OtherApp", "\"DisplayName\"=\"Other App\"\n\"DisplayIcon\"=" + quoted(other + "\\OtherApp.exe,0") +
+                          "\n\"UninstallString\"=" + quoted(other + "\\Uninstall.exe"));
+    const std::vector<std::pair<std::string, std::string>> stale = {
+        {"Stale Tool", "\"DisplayIcon\"=" + quoted(programs + "Stale Tool\\Uninstall.exe") +
+                           "\n\"UninstallString\"=" + quoted(programs + "Stale Tool\\Uninstall.exe")},
+        {"Gone Nsis App", "\"DisplayIcon\"=" + quoted(programs + "Gone Nsis App\\unins000.exe") +
+                              "\n\"UninstallString\"=" + quoted(programs + "Gone Nsis App\\unins000.exe /S")},
+        {"Another Old Build", "\"DisplayIcon\"=" + quoted(programs + "Old Build\\OtherApp.exe,0") +
+                                  "\n\"UninstallString\"=" + quoted(programs + "Old Build\\remove.exe")},
+        {"Stale Recorded Tool", "\"InstallLocation\"=" + quoted(other)},
+    };
+    for (const auto& [name, values] : stale) {
+        entry(name, "\"DisplayName\"=\"" + name + "\"\n" + values);
+        m.file(kRoaming + "\\" + name + "\\settings.ini");
+    }
+    scan();
+    const std::string otherSize = record("Other App")->size.text;
+    EXPECT_EQ(otherSize, "8.79 KB");
+
+    for (const auto& [name, values] : stale) {
+        SCOPED_TRACE(name);
+        const std::string own = kRoaming + "\\" + name;
+        const auto tree = treeOutside({own});
+        MessageBox::clearAnswers();
+        makeCurrent(name);
+        answer({QMessageBox::Yes, QMessageBox::Ok});
+        run("forceDeleteEntry");
+        ASSERT_EQ(boxes().size(), 2);
+        EXPECT_EQ(boxes()[0].detailedText, u("将删除以下 1 个磁盘残留/目录：\n") + QString::fromStdString(own + "\n"));
+        EXPECT_TRUE(boxes()[0].informativeText.endsWith(u("\n\n将删除以下 1 个磁盘残留/目录：\n") +
+                                                        QString::fromStdString(own)))
+            << boxes()[0].informativeText.toStdString();
+        EXPECT_EQ(boxes()[1].text, u("已强制删除该软件条目。\n已一并删除 1 个磁盘残留/目录。"));
+        EXPECT_FALSE(exists(own));
+        EXPECT_EQ(treeOutside({own}), tree);
+        EXPECT_FALSE(listed(name));
+        ASSERT_TRUE(listed("Other App"));
+        EXPECT_EQ(record("Other App")->installLocation, other);
+        EXPECT_EQ(record("Other App")->size.text, otherSize);
+    }
+}
+
+TEST_F(EntryDeletion, ForcedConfirmationNamesTheFirstPathsAndCountsTheRest) {
+    entry("Many", R"("DisplayName"="Many"
+"InstallLocation"="D:\\Apps\\Many")");
+    const std::string local = "C:\\Users\\User\\AppData\\Local";
+    const std::vector<std::string> paths = {local + "\\Many", local + "\\Programs\\Many", kRoaming + "\\Many",
+                                            "C:\\ProgramData\\Many", "D:\\Apps\\Many"};
+    for (const std::string& path : paths) m.file(path + "\\x.dat");
+    scan();
+    makeCurrent("Many");
+    answer({QMessageBox::No});
+    run("forceDeleteEntry");
+    ASSERT_EQ(boxes().size(), 1);
+    const QString warning = boxes()[0].informativeText.left(boxes()[0].informativeText.indexOf(u("\n\n将删除")));
+    EXPECT_TRUE(warning.endsWith(u("且操作不可撤销。确定继续吗？"))) << "the warning itself comes first, unchanged";
+    EXPECT_EQ(boxes()[0].informativeText.mid(warning.size()),
+              u("\n\n将删除以下 5 个磁盘残留/目录：\n") + QString::fromStdString(paths[0] + "\n" + paths[1] + "\n" + paths[2]) +
+                  u("\n……以及另外 2 个（完整列表见详细信息）。"));
+    for (const std::string& path : paths) EXPECT_TRUE(boxes()[0].detailedText.contains(QString::fromStdString(path)));
+    for (const std::string& path : paths) EXPECT_TRUE(exists(path + "\\x.dat"));
 }
 
 TEST_F(EntryDeletion, BusyWindowReturnsSilentlyAfterTheConfirmation) {

@@ -1,0 +1,54 @@
+// The folders the listed programs hold as their own, so that one entry's
+// inferred install folder or leftovers are never another program's folder.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/software_info.h"
+
+// The folders an entry holds as its own: its install folder, its icon's
+// folder and its uninstaller's folder (those it names, whether they exist or not).
+std::vector<std::string> ownFolders(const SoftwareInfo& info);
+
+// The own folders of a set of entries, each with its entry's key path, in the
+// normal form the protected-path rules compare paths in.
+class EntryFolders {
+public:
+    struct Folder {
+        std::string owner;  // the entry's orgPath
+        std::string path;   // as the entry names it
+        std::wstring form;  // normalisedPathForm(path)
+        bool atDriveTop;    // the drive itself or a folder directly in it
+    };
+
+    EntryFolders() = default;
+    // The folders of every entry of list whose orgPath is not in leftOut.
+    explicit EntryFolders(const std::vector<SoftwareInfo>& list, const std::set<std::string>& leftOut = {});
+
+    const std::vector<Folder>& folders() const { return folders_; }
+    bool empty() const { return folders_.empty(); }
+
+private:
+    std::vector<Folder> folders_;
+};
+
+// Whether folder is one of the entries' own folders, lies inside one or holds
+// one; the entry whose orgPath is self (when not empty) is left out. A folder
+// that holds many programs by nature is nobody's own: a protected folder at the
+// top of a drive (Windows, Program Files, Users, ProgramData, the drive itself)
+// makes nothing inside it another's, and another protected one (a profile,
+// AppData, the Desktop) only what is protected inside it as well.
+bool isAnotherEntrysFolder(const std::string& folder, const EntryFolders& entries, const std::string& self = {});
+
+// What the list's other entries hold, against which an entry's leftovers are
+// judged: their publishers and their own folders.
+struct OtherEntries {
+    std::vector<std::string> publishers;
+    EntryFolders folders;
+};
+
+// The entries of list other than those whose orgPath is in leftOut (the
+// entries whose leftovers are being looked for, together).
+OtherEntries otherEntries(const std::vector<SoftwareInfo>& list, const std::set<std::string>& leftOut);
