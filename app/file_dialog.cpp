@@ -30,6 +30,11 @@ void FileDialog::setNextAnswer(const QString& path, const QString& selectedFilte
     nextAnswer = Answer{path, selectedFilter};
 }
 
+void FileDialog::clearAnswers() {
+    nextAnswer.reset();
+    answeredDialogs().clear();
+}
+
 QString FileDialog::getOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
                                     const QString& filter) {
     if (auto answer = takeAnswer(caption, dir, filter)) return answer->path;

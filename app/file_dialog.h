@@ -17,6 +17,8 @@ public:
 
     // For tests: the next dialog returns path (and selectedFilter, when given) without being shown.
     static void setNextAnswer(const QString& path, const QString& selectedFilter = {});
+    // For tests: forgets the answer not used yet and the dialogs answered.
+    static void clearAnswers();
 
     struct Shown {
         QString caption;

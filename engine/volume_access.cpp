@@ -81,3 +81,8 @@ int volumeAccessStatus(const std::string& path) {
     if (isNetworkPath(wide)) return kNoAccess;
     return kAccessible;
 }
+
+void forgetVolumeAccess() {
+    std::lock_guard lock(g_cacheMutex);
+    g_volumeAccessCache.clear();
+}

@@ -16,6 +16,11 @@ enum AccessStatus : int {
 // (the text through its first "\" or "/", so "D:\" and "D:/" are probed apart).
 int volumeAccessStatus(const std::string& path);
 
+// Forgets every root probed so far, so that each is probed again at its next
+// use. The program never calls it (a volume's first answer holds for the run);
+// a test that builds a machine of its own starts from an empty cache with it.
+void forgetVolumeAccess();
+
 // Probes the volume at root and the path's own attributes on a thread of its
 // own; a probe that takes longer than timeLimitMs is abandoned and gives 2.
 int probeAccessWithTimeout(const std::wstring& root, const std::wstring& path, int timeLimitMs);

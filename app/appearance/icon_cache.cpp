@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPixmap>
+#include <atomic>
 
 #include "app/appearance/icon_resolution.h"
 #include "app/appearance/windows_files.h"
@@ -39,10 +40,22 @@ QImage visibleOrNull(const QImage& image) { return imageHasVisiblePixels(image) 
 
 }  // namespace
 
+namespace {
+// -1 until the marker file was looked for, then 0 or 1. The GUI thread and the
+// icon thread may both look at first; they find the same answer.
+std::atomic<int> iconLogSwitch{-1};
+}  // namespace
+
 void iconDebugLog(const QString& message) {
-    static const bool iconLogEnabled = QFileInfo::exists(applicationFolder() + "/icon_debug.on");
-    if (iconLogEnabled) appendStartupLog("[icon] " + message);
+    int on = iconLogSwitch.load();
+    if (on < 0) {
+        on = QFileInfo::exists(applicationFolder() + "/icon_debug.on") ? 1 : 0;
+        iconLogSwitch.store(on);
+    }
+    if (on) appendStartupLog("[icon] " + message);
 }
+
+void forgetIconLogSwitch() { iconLogSwitch.store(-1); }
 
 QImage loadIconCached(const QString& path, int index) {
     if (path.isEmpty()) return {};

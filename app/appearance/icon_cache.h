@@ -25,5 +25,9 @@ bool imageHasVisiblePixels(const QImage& image);
 QImage iconToImage(const platform::IconImage& icon);
 // The 20 x 20 placeholder: initials on a colour chosen by the name.
 QIcon makePlaceholderIcon(const QString& name);
-// "[icon] " + message to startup.log when icon_debug.on lies beside the executable.
+// "[icon] " + message to startup.log when icon_debug.on lies beside the executable
+// (looked for once, at the first message of the run).
 void iconDebugLog(const QString& message);
+// Makes the next message look for icon_debug.on again. The program never calls
+// it; a test that builds a machine of its own starts with it.
+void forgetIconLogSwitch();

@@ -2,6 +2,7 @@
 // for tests of the window.
 #pragma once
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -11,12 +12,17 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include "app/appearance/icon_cache.h"
+#include "app/file_dialog.h"
+#include "app/message_box.h"
 #include "app/uninstaller_window.h"
+#include "engine/volume_access.h"
 #include "tests/support/fixture_machine.h"
 
 class AppFixture : public FixtureMachine {
 public:
     AppFixture() {
+        resetProcessState();
         const QString settingsDir = QString::fromStdString((root().parent_path() / "settings").string());
         QDir().mkpath(settingsDir);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
@@ -29,6 +35,19 @@ public:
         // listens. Tests of those two change these settings.
         storeSetting("updatePopup/lastShown", versionLabel());
         storeSetting("updateHost", "127.0.0.1:9");
+    }
+
+    ~AppFixture() { resetProcessState(); }
+
+    // What the program keeps for the whole process, and tests leave behind:
+    // answers and records of the message box and file dialog seams, the
+    // application's style sheet, the volumes probed and the icon log switch.
+    static void resetProcessState() {
+        MessageBox::clearAnswers();
+        FileDialog::clearAnswers();
+        if (qApp) qApp->setStyleSheet(QString());
+        forgetVolumeAccess();
+        forgetIconLogSwitch();
     }
 
     static void storeSetting(const QString& key, const QVariant& value) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <functional>
 
@@ -35,7 +39,7 @@ QStringList entryTexts(QMenu* menu) {
 }
 
 // Every text of the menu bar (entries of submenus too), the title, the
-// buttons and the table header.
+// buttons, labels, check boxes, placeholders, combo box items and the table header.
 QStringList allTexts(UninstallerWindow& w) {
     QStringList texts{w.windowTitle()};
     std::function<void(QMenu*)> walk = [&](QMenu* menu) {
@@ -49,6 +53,11 @@ QStringList allTexts(UninstallerWindow& w) {
     };
     for (QAction* top : w.menuBar()->actions()) walk(top->menu());
     for (QPushButton* b : w.findChildren<QPushButton*>()) texts << b->text();
+    for (QLabel* l : w.findChildren<QLabel*>()) texts << l->text();
+    for (QCheckBox* c : w.findChildren<QCheckBox*>()) texts << c->text();
+    for (QLineEdit* e : w.findChildren<QLineEdit*>()) texts << e->placeholderText();
+    for (QComboBox* box : w.findChildren<QComboBox*>())
+        for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
     for (int c = 0; c < 7; ++c) texts << w.softwareTable()->horizontalHeaderItem(c)->text();
     return texts;
 }
@@ -130,8 +139,14 @@ TEST_F(LanguageMenu, SwitchRelabelsTableTextsOnlyAndKeepsMenuAndComboInStep) {
                               "Uninstall this program", "About", "Developer", "Show system components",
                               "Export software list", "Copy uninstall command", "Debug information", "Language", "View",
                               "Light theme", "Dark theme", "Refresh", "Batch uninstall", "Batch delete leftovers",
-                              "Software name", "Status", "English"})
+                              "Software name", "Status", "Scan:", "Search software...", "Show only leftover items"})
         EXPECT_TRUE(english.contains(table)) << table;
+    // Every language's menu entry and combo box item is named in the new language.
+    for (int i = 0; i < languageCount(); ++i) {
+        const QString name = languageDisplayName(i, kEnglish);
+        EXPECT_EQ(WindowTestAccess::languageAction(w, i)->text(), name) << i;
+        EXPECT_EQ(WindowTestAccess::languageCombo(w)->itemText(i), name) << i;
+    }
     for (const char* literal : {"全选", "反选", "清除选择", "扫描所有残留…", "查看操作历史…", "开机自启动",
                                 "自定义背景图片…", "背景浓度", "中", "背景模式", "背景模糊", "使用系统桌面壁纸",
                                 "恢复默认背景", "显示列", "发行商", "占用排行…"}) {

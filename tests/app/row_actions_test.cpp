@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -45,9 +46,10 @@ int rowOf(UninstallerWindow& w, const QString& name) {
 bool invoke(UninstallerWindow& w, const char* slot) { return QMetaObject::invokeMethod(&w, slot, Qt::DirectConnection); }
 
 // Right-clicks the viewport at pos; while the menu is open, notes its entries
-// and chooses entry `pick` as a user does (highlight, Return), or closes it
-// when pick is -1. Answers the entries' texts (empty when no menu opened).
-QStringList rightClick(UninstallerWindow& w, QPoint pos, int pick) {
+// and chooses entry `pick` as a user does (highlight, Return, with the keys of
+// `modifiers` held), or closes it when pick is -1. Answers the entries' texts
+// (empty when no menu opened).
+QStringList rightClick(UninstallerWindow& w, QPoint pos, int pick, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QStringList texts;
     QTimer::singleShot(0, &w, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -61,8 +63,15 @@ QStringList rightClick(UninstallerWindow& w, QPoint pos, int pick) {
             return;
         }
         menu->setActiveAction(entries.value(pick));
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(menu, &press);
+        if (modifiers == Qt::NoModifier) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &press);
+            return;
+        }
+        // As typed: the application then holds the modifiers, as the table's
+        // selection rules read them.
+        QTest::keyPress(menu, Qt::Key_Return, modifiers);
+        QTest::keyRelease(menu, Qt::Key_Return, modifiers);
     });
     QWidget* viewport = w.softwareTable()->viewport();
     QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
@@ -137,6 +146,24 @@ TEST(ContextMenu, EveryEntryMakesTheClickedRowCurrentAndReachesItsSlot) {
     }
     currentLanguage = savedLanguage;
     EXPECT_NE(langText(31, 0), langText(31, 1)) << "the two passes really used two languages";
+
+    // With Ctrl held the table toggles the row it makes current: the clicked
+    // row, selected alone before, loses its selection, except for the export,
+    // which selects it again so that it is exported.
+    for (int entry = 0; entry < commandSlots.size(); ++entry) {
+        table->setCurrentCell(rowOf(w, "Alpha"), 0);
+        table->selectionModel()->select(table->model()->index(clicked, 0),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        reached.clear();
+        rightClick(w, cellCentre(w, clicked), entry, Qt::ControlModifier);
+        const bool isExport = commandSlots[entry] == "exportSelectedSoftware";
+        ASSERT_EQ(reached.size(), 1) << commandSlots[entry].toStdString();
+        EXPECT_EQ(reached[0].currentRow, clicked) << commandSlots[entry].toStdString();
+        EXPECT_EQ(reached[0].rowSelected, isExport) << commandSlots[entry].toStdString();
+        EXPECT_EQ(reached[0].selectedRows, isExport ? 1 : 0) << commandSlots[entry].toStdString();
+    }
+    QTest::keyRelease(table, Qt::Key_Control);
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier) << "Ctrl is let go again";
 
     // Leaving the menu without a choice runs nothing.
     reached.clear();

@@ -11,6 +11,18 @@ struct WindowTestAccess {
         w.itemCount = static_cast<int>(w.softwareList.size());
         w.loadSoftwareList();
     }
+    // The list replaced by one whose records sit where the old ones were, as
+    // when freed memory is used again: the window counts a new list, and the
+    // record at each old address becomes the one of `records` (the same
+    // count), with the table filled again. With no records given, the new
+    // list's records equal the old ones, so the rows already show them and
+    // nothing else changes (no events are processed either).
+    static void replaceListInPlace(UninstallerWindow& w, const std::vector<SoftwareInfo>& records = {}) {
+        ++w.listGeneration;
+        if (records.empty()) return;
+        for (size_t i = 0; i < records.size() && i < w.softwareList.size(); ++i) w.softwareList[i] = records[i];
+        w.loadSoftwareList();
+    }
     static std::vector<SoftwareInfo>& list(UninstallerWindow& w) { return w.softwareList; }
     static QString historyLogPath(UninstallerWindow& w) { return w.historyLogPath(); }
     static void appendHistory(UninstallerWindow& w, const QString& op, const QString& name, bool success,

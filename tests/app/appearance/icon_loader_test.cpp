@@ -92,6 +92,8 @@ TEST(IconLoader, EmptyTableStartsNothingAndASecondStartReplacesTheFirst) {
     w.buildUi();
     QMetaObject::invokeMethod(&w, "built_list", Q_ARG(bool, false));
     QMetaObject::invokeMethod(&w, "loadSoftwareList");
+    // Every icon from here on comes from the loaders, not from the table fill.
+    clearIcons(w.softwareTable());
     startLoader(w);
     QThread* first = WindowTestAccess::iconThread(w);
     ASSERT_NE(first, nullptr);
@@ -112,7 +114,8 @@ TEST(IconLoader, EmptyTableStartsNothingAndASecondStartReplacesTheFirst) {
 
 // Run under the sanitizer build too: a loader still reading the records of a
 // list that a live scan or a cache load replaced must find them alive, and
-// its results must not land on the new list's rows.
+// its results must not land on the new list's rows, also when a new record
+// sits at an old record's address.
 TEST(IconLoader, ListReplacedWhileTheLoaderRuns) {
     AppFixture m;
     addPrograms(m, 600);
@@ -134,6 +137,20 @@ TEST(IconLoader, ListReplacedWhileTheLoaderRuns) {
         ASSERT_TRUE(waitForLoaders(w));
         EXPECT_EQ(rowsWithIcons(table), 0) << "results of the replaced list are dropped";
     }
+
+    // The new list's records sit at the old addresses (the loader still reads
+    // them, unchanged): every result of the loader names a row of the new
+    // list, and none may land. The list is replaced before any result is in.
+    clearIcons(table);
+    startLoader(w);
+    WindowTestAccess::replaceListInPlace(w);
+    ASSERT_TRUE(waitForLoaders(w));
+    EXPECT_EQ(rowsWithIcons(table), 0) << "results for the old list's records are dropped";
+
+    // A loader of the list on show does set the rows' icons.
+    startLoader(w);
+    ASSERT_TRUE(waitForLoaders(w));
+    EXPECT_EQ(rowsWithIcons(table), 600);
 }
 
 TEST(IconLoader, WindowClosedWhileTheLoaderRuns) {

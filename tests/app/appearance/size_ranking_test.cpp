@@ -164,11 +164,22 @@ TEST(SizeRanking, AClickAfterTheListWasReplacedJumpsNowhere) {
     table->setCurrentCell(-1, -1);
     withRankingDialog(w, [&](QDialog* dialog) {
         SizeRankWidget* chart = chartOf(dialog);
-        // The list is replaced while the dialog is open; the chart's records are gone.
-        WindowTestAccess::showList(w, {record("Gamma", 30), record("Delta", 40)});
+        // The list is replaced while the dialog is open, by one whose records
+        // sit at the old addresses: Beta's, charted first, now holds Delta, a
+        // row of the table. The chart's program is gone; the click goes nowhere.
+        WindowTestAccess::replaceListInPlace(w, {record("Gamma", 30), record("Delta", 40)});
+        ASSERT_EQ(table->rowCount(), 2);
         moveMouse(chart, 15);
         press(chart, Qt::LeftButton);
         EXPECT_FALSE(dialog->isVisible());
     });
     EXPECT_EQ(table->currentRow(), -1);
+
+    // The same click while the list is still the chart's jumps to the row.
+    withRankingDialog(w, [&](QDialog* dialog) {
+        moveMouse(chartOf(dialog), 15);
+        press(chartOf(dialog), Qt::LeftButton);
+    });
+    ASSERT_GE(table->currentRow(), 0);
+    EXPECT_EQ(table->item(table->currentRow(), 0)->text(), "Delta");
 }
