@@ -183,3 +183,21 @@ TEST(BatchUninstall, NoLeftoversIsANoteAndBusyRunsNothing) {
     EXPECT_FALSE(u.lists("Editor"));
     EXPECT_EQ(u.w.statusBar()->currentMessage(), QString::fromUtf8("已卸载的软件未发现磁盘残留。"));
 }
+
+// After the batch the selection holds what it held and is still listed: the
+// skipped entry, not the rows that moved into the removed programs' places.
+TEST(BatchUninstall, TheRebuiltListKeepsOnlyTheSkippedEntrySelected) {
+    UninstallMachine m;
+    refusedEntries(m);
+    for (const char* name : {"Alpha", "Beta", "Delta", "Gamma"}) m.userProgram(name, name);
+    UninstallWindow u;
+    u.select({"Beta", "Gone App"});
+    u.table()->selectionModel()->setCurrentIndex(u.table()->model()->index(u.rowOf("Delta"), 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    answer({QMessageBox::Yes, QMessageBox::Ok});
+    u.invoke("batchUninstall");
+    ASSERT_FALSE(u.lists("Beta"));
+    ASSERT_FALSE(u.lists("Delta"));
+    EXPECT_EQ(u.selectedNames(), QStringList{"Gone App"});
+    EXPECT_EQ(u.currentName(), "");
+}
