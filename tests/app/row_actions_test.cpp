@@ -197,6 +197,8 @@ TEST(ContextMenu, RowInsideASelectionKeepsItAndBecomesCurrent) {
     for (const QByteArray& line : exported.readAll().split('\n').mid(1))
         if (!line.trimmed().isEmpty()) names << QString::fromUtf8(line.split('\t').first());
     EXPECT_EQ(names, three);
+    FileDialog::answeredDialogs().clear();
+    MessageBox::answeredBoxes().clear();
 }
 
 TEST(ContextMenu, RightClickOutsideTheRowsOpensNothing) {
