@@ -15,9 +15,14 @@ void setRowCommandObserver(std::function<void(const QString& slot)> observer) {
 
 void UninstallerWindow::runRowCommand(int row, const char* slot, bool keepRowSelected) {
     if (!table) return;
-    table->setCurrentCell(row, 0);
+    const QModelIndex cell = table->model()->index(row, 0);
+    // A row inside the selection becomes current and the selection stays as
+    // it is; any other row becomes current by the table's selection rules.
+    if (table->selectionModel()->isRowSelected(row, QModelIndex()))
+        table->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+    else
+        table->setCurrentCell(row, 0);
     if (keepRowSelected) {
-        const QModelIndex cell = table->model()->index(row, 0);
         if (!table->selectionModel()->isSelected(cell))
             table->selectionModel()->select(cell, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }

@@ -8,6 +8,7 @@
 #include "app/appearance/icon_cache.h"
 #include "app/language_table.h"
 #include "app/plain_text.h"
+#include "app/row_identity.h"
 #include "app/search_keywords.h"
 #include "app/size_table_item.h"
 #include "app/uninstaller_window.h"
@@ -39,6 +40,7 @@ void UninstallerWindow::fillRow(int row, SoftwareInfo* sw) {
                                                               : QString::fromStdString(sw->displayName));
     name->setData(Qt::UserRole, QVariant::fromValue(sw));
     name->setData(kSearchKeywordsRole, searchKeywords(sw));
+    name->setData(kRecordIdentityRole, recordIdentity(*sw));
     name->setIcon(listIconForSoftware(sw));
     table->setItem(row, 0, name);
     table->setItem(row, 1, textItem(sw->displayVersion));
@@ -84,6 +86,10 @@ void UninstallerWindow::loadSoftwareList() {
         dialog.setMinimumDuration(100);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
+        // The new rows come in at the old positions and are sorted afterwards:
+        // the selection and the current row are carried over by the programs'
+        // identities, never by position.
+        const RememberedSelection remembered = takeSelection(table);
         table->setSortingEnabled(false);
         table->setRowCount(itemCount);
         int row = 0;
@@ -113,6 +119,7 @@ void UninstallerWindow::loadSoftwareList() {
         }
         table->setSortingEnabled(true);
         sortByHeaderIndicator();
+        restoreSelection(table, remembered);
         dialog.close();
     }
     filterSoftware();

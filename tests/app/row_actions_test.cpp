@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "app/file_dialog.h"
 #include "app/language_table.h"
 #include "app/message_box.h"
 #include "app/registry_value.h"
@@ -170,6 +171,61 @@ TEST(ContextMenu, EveryEntryMakesTheClickedRowCurrentAndReachesItsSlot) {
     EXPECT_EQ(rightClick(w, cellCentre(w, clicked), -1).size(), 9);
     EXPECT_TRUE(reached.isEmpty());
     setRowCommandObserver(nullptr);
+}
+
+TEST(ContextMenu, RowInsideASelectionKeepsItAndBecomesCurrent) {
+    AppFixture m;
+    ListWindow lw({record("Alpha"), record("Beta"), record("Delta"), record("Gamma")});
+    UninstallerWindow& w = lw.w;
+    QTableWidget* table = w.softwareTable();
+    auto selectedNames = [&] {
+        QStringList names;
+        for (const QModelIndex& index : table->selectionModel()->selectedRows(0)) names << table->item(index.row(), 0)->text();
+        names.sort();
+        return names;
+    };
+    // Alpha, Delta and Gamma selected, Alpha current, as Ctrl+clicks leave them.
+    auto selectThree = [&] {
+        table->clearSelection();
+        for (const char* name : {"Gamma", "Delta", "Alpha"})
+            table->selectionModel()->setCurrentIndex(table->model()->index(rowOf(w, name), 0),
+                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    const QStringList three = {"Alpha", "Delta", "Gamma"};
+
+    QString reachedCurrent;
+    QStringList reachedSelection;
+    setRowCommandObserver([&](const QString&) {
+        reachedCurrent = table->item(table->currentRow(), 0)->text();
+        reachedSelection = selectedNames();
+    });
+    for (int entry : {0, 7, 8}) {  // uninstall, force delete, export
+        selectThree();
+        rightClick(w, cellCentre(w, rowOf(w, "Delta")), entry);
+        EXPECT_EQ(reachedCurrent, "Delta") << entry;
+        EXPECT_EQ(reachedSelection, three) << entry;
+    }
+    // A row outside the selection becomes the selection, as before.
+    selectThree();
+    rightClick(w, cellCentre(w, rowOf(w, "Beta")), 8);
+    EXPECT_EQ(reachedCurrent, "Beta");
+    EXPECT_EQ(reachedSelection, QStringList{"Beta"});
+    setRowCommandObserver(nullptr);
+
+    // The export really writes every selected program.
+    selectThree();
+    const QString file = QString::fromStdString((m.root().parent_path() / "selected.txt").string());
+    FileDialog::setNextAnswer(file);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    rightClick(w, cellCentre(w, rowOf(w, "Gamma")), 8);
+    QFile exported(file);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    QStringList names;
+    for (const QByteArray& line : exported.readAll().split('\n').mid(1))
+        if (!line.trimmed().isEmpty()) names << QString::fromUtf8(line.split('\t').first());
+    EXPECT_EQ(names, three);
+    FileDialog::answeredDialogs().clear();
+    MessageBox::answeredBoxes().clear();
 }
 
 TEST(ContextMenu, RightClickOutsideTheRowsOpensNothing) {

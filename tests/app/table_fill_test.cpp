@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "app/size_table_item.h"
 #include "app/uninstaller_window.h"
+#include "engine/registry_deletion.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/window_test_access.h"
 
@@ -23,6 +27,51 @@ QStringList column(QTableWidget* table, int c) {
     for (int row = 0; row < table->rowCount(); ++row) texts << table->item(row, c)->text();
     return texts;
 }
+
+const std::string kUninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+// An Uninstall entry of the hosted machine; `more` adds registry lines.
+void entry(AppFixture& m, const std::string& key, const std::string& name, const std::string& more = "") {
+    m.registry("[HKEY_CURRENT_USER\\" + kUninstall + key + "]\n\"DisplayName\"=\"" + name + "\"\n" + more);
+}
+
+SoftwareInfo keyed(const std::string& name, const std::string& key, const std::string& publisher) {
+    SoftwareInfo sw = record(name);
+    sw.hive = platform::kHkeyLocalMachine;
+    sw.regPath = kUninstall + key;
+    sw.publisher = publisher;
+    return sw;
+}
+
+int rowOf(QTableWidget* table, const QString& name) {
+    for (int row = 0; row < table->rowCount(); ++row)
+        if (table->item(row, 0)->text() == name) return row;
+    ADD_FAILURE() << "no row " << name.toStdString();
+    return -1;
+}
+
+// Names (column c) of the selected rows, top to bottom, and of the current row ("" for none).
+QStringList selectedTexts(QTableWidget* table, int c = 0) {
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row)
+        if (table->selectionModel()->isRowSelected(row, QModelIndex())) texts << table->item(row, c)->text();
+    return texts;
+}
+QString currentText(QTableWidget* table, int c = 0) {
+    const int row = table->currentRow();
+    return row < 0 ? QString() : table->item(row, c)->text();
+}
+
+// Selects the rows of the names, the last one current, as Ctrl+clicks do.
+void pick(QTableWidget* table, const QStringList& names) {
+    table->clearSelection();
+    for (const QString& name : names) {
+        const QModelIndex cell = table->model()->index(rowOf(table, name), 0);
+        table->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+void refresh(UninstallerWindow& w) { w.findChild<QPushButton*>("refreshBtn")->click(); }
 
 }  // namespace
 
@@ -119,4 +168,111 @@ TEST(TableFill, CancelKeepsTheRowsFilledSoFar) {
     EXPECT_LE(rows, 128);
     EXPECT_EQ(w.softwareTable()->item(0, 0)->text(), "App 1000");
     EXPECT_FALSE(w.listLocked());
+}
+
+// Each fill writes new rows over the old positions and sorts them afterwards:
+// the selection and the current row must stay on the same programs.
+TEST(TableFillSelection, RefreshKeepsTheProgramsSelectedAndCurrent) {
+    AppFixture m;
+    // An installer product is filled after the ordinary programs but sorts between them.
+    entry(m, "Notepad++", "Notepad++");
+    entry(m, "{PY}", "Python", "\"WindowsInstaller\"=dword:00000001\n");
+    entry(m, "Zip", "Zip Tool");
+    UninstallerWindow w;
+    w.buildUi();
+    WindowTestAccess::rescan(w);
+    QTableWidget* table = w.softwareTable();
+    pick(table, {"Python"});
+
+    refresh(w);
+    EXPECT_EQ(selectedTexts(table), QStringList{"Python"});
+    EXPECT_EQ(currentText(table), "Python");
+
+    // New programs sort in before it.
+    entry(m, "Atom", "Atom");
+    entry(m, "Git", "Git");
+    pick(table, {"Zip Tool", "Notepad++"});
+    refresh(w);
+    EXPECT_EQ(selectedTexts(table), (QStringList{"Notepad++", "Zip Tool"}));
+    EXPECT_EQ(currentText(table), "Notepad++");
+    EXPECT_TRUE(w.statusBar()->currentMessage().endsWith(QString::fromUtf8("已选 2 个，共 0.00 B")))
+        << w.statusBar()->currentMessage().toStdString();
+
+    // The current program is uninstalled elsewhere: no row is current, the other stays selected.
+    ASSERT_TRUE(deleteRegistryKey(platform::kHkeyCurrentUser, kUninstall + "Notepad++"));
+    refresh(w);
+    EXPECT_EQ(selectedTexts(table), QStringList{"Zip Tool"});
+    EXPECT_EQ(table->currentRow(), -1);
+
+    // Every selected program gone: nothing selected, nothing current.
+    ASSERT_TRUE(deleteRegistryKey(platform::kHkeyCurrentUser, kUninstall + "Zip"));
+    refresh(w);
+    EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(table->currentRow(), -1);
+    EXPECT_FALSE(w.statusBar()->currentMessage().contains(QString::fromUtf8("已选")));
+    EXPECT_EQ(table->rowCount(), 3);
+}
+
+TEST(TableFillSelection, SystemComponentsToggleKeepsSelectedAndHiddenRows) {
+    AppFixture m;
+    entry(m, "A", "Alpha");
+    entry(m, "B", "Beta");
+    entry(m, "K", "Kernel Component", "\"SystemComponent\"=dword:00000001\n");
+    entry(m, "M", "Mid Component", "\"SystemComponent\"=dword:00000001\n");
+    entry(m, "Z", "Zeta");
+    UninstallerWindow w;
+    w.buildUi();
+    WindowTestAccess::rescan(w);
+    QTableWidget* table = w.softwareTable();
+    pick(table, {"Beta", "Zeta"});
+    // A search hides Beta; it stays selected, as a filter leaves it.
+    w.findChild<QLineEdit*>()->setText("zeta");
+    ASSERT_TRUE(table->isRowHidden(rowOf(table, "Beta")));
+
+    for (const int rows : {5, 3}) {
+        QMetaObject::invokeMethod(&w, "toggleShowSystemComponents", Qt::DirectConnection);
+        ASSERT_EQ(table->rowCount(), rows);
+        EXPECT_EQ(selectedTexts(table), (QStringList{"Beta", "Zeta"})) << rows;
+        EXPECT_EQ(currentText(table), "Zeta") << rows;
+        EXPECT_TRUE(table->isRowHidden(rowOf(table, "Beta")));
+        EXPECT_TRUE(w.statusBar()->currentMessage().contains(QString::fromUtf8("已选 2 个")))
+            << w.statusBar()->currentMessage().toStdString();
+    }
+}
+
+TEST(TableFillSelection, IdentityIsTheUninstallKeyNotTheNameOrRow) {
+    AppFixture m;
+    UninstallerWindow w;
+    w.buildUi();
+    QTableWidget* table = w.softwareTable();
+    const SoftwareInfo first = keyed("Twin", "TwinA", "first"), second = keyed("Twin", "TwinB", "second"),
+                       other = keyed("Other", "Other", "other");
+    WindowTestAccess::showList(w, {first, second, other});
+    // Rows: Other, Twin (first), Twin (second). The second twin selected and current.
+    pick(table, {});
+    table->selectionModel()->setCurrentIndex(table->model()->index(2, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(selectedTexts(table, 4), QStringList{"second"});
+
+    // The same programs in another order: the twins swap rows.
+    WindowTestAccess::showList(w, {second, other, first});
+    EXPECT_EQ(selectedTexts(table, 4), QStringList{"second"});
+    EXPECT_EQ(currentText(table, 4), "second");
+
+    // A current row that is not selected stays current without becoming selected.
+    pick(table, {"Other"});
+    table->selectionModel()->setCurrentIndex(table->model()->index(rowOf(table, "Twin"), 0),
+                                             QItemSelectionModel::NoUpdate);
+    const QString currentPublisher = currentText(table, 4);
+    WindowTestAccess::showList(w, {first, other, second});
+    EXPECT_EQ(selectedTexts(table, 4), QStringList{"other"});
+    EXPECT_EQ(currentText(table, 4), currentPublisher);
+
+    // An empty list, then the programs back: nothing is selected or current.
+    WindowTestAccess::showList(w, {});
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(table->currentRow(), -1);
+    WindowTestAccess::showList(w, {first, other, second});
+    EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(table->currentRow(), -1);
 }

@@ -322,3 +322,21 @@ TEST(BatchUninstall, AMarkupNameStaysTextAndWholeInTheProgress) {
     EXPECT_FALSE(u.lists(name));
     EXPECT_FALSE(u.lists("Editor"));
 }
+
+// After the batch the selection holds what it held and is still listed: the
+// skipped entry, not the rows that moved into the removed programs' places.
+TEST(BatchUninstall, TheRebuiltListKeepsOnlyTheSkippedEntrySelected) {
+    UninstallMachine m;
+    refusedEntries(m);
+    for (const char* name : {"Alpha", "Beta", "Delta", "Gamma"}) m.userProgram(name, name);
+    UninstallWindow u;
+    u.select({"Beta", "Gone App"});
+    u.table()->selectionModel()->setCurrentIndex(u.table()->model()->index(u.rowOf("Delta"), 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    answer({QMessageBox::Yes, QMessageBox::Ok});
+    u.invoke("batchUninstall");
+    ASSERT_FALSE(u.lists("Beta"));
+    ASSERT_FALSE(u.lists("Delta"));
+    EXPECT_EQ(u.selectedNames(), QStringList{"Gone App"});
+    EXPECT_EQ(u.currentName(), "");
+}

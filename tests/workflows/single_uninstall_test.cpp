@@ -131,6 +131,28 @@ TEST(SingleUninstall, SuccessWithoutLeftoversNotesItAndRebuildsTheList) {
     EXPECT_FALSE(log.contains("aborting")) << "the rebuild is a whole scan\n" << log.toStdString();
 }
 
+// The rebuilt list keeps the other picked program selected; the uninstalled one
+// was current, so no row is, and the button then only asks for a choice.
+TEST(SingleUninstall, TheOtherSelectedProgramStaysSelectedAndNothingIsCurrent) {
+    UninstallMachine m;
+    for (const char* name : {"Alpha", "Beta", "Delta", "Gamma"}) m.userProgram(name, name);
+    UninstallWindow u;
+    u.select({"Gamma"});
+    u.table()->selectionModel()->setCurrentIndex(u.table()->model()->index(u.rowOf("Beta"), 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    answer({QMessageBox::Yes});
+    u.invoke("uninstallSelected");
+    ASSERT_FALSE(u.lists("Beta"));
+    EXPECT_EQ(u.selectedNames(), QStringList{"Gamma"});
+    EXPECT_EQ(u.currentName(), "");
+
+    MessageBox::clearAnswers();
+    answer({QMessageBox::Ok});
+    u.invoke("uninstallSelected");
+    EXPECT_EQ(shownBoxes(), QStringList{langText(8).toString() + "|" + langText(9).toString()});
+    for (const char* name : {"Alpha", "Delta", "Gamma"}) EXPECT_TRUE(u.lists(name)) << name;
+}
+
 TEST(SingleUninstall, RefusedElevationIsACancelThatChangesNothing) {
     UninstallMachine m;
     m.setting("elevation", "consent", "refuse");

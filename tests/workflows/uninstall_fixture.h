@@ -111,6 +111,14 @@ struct UninstallWindow {
         table()->setCurrentCell(row, 0);
         table()->selectRow(row);
     }
+    // The names of the selected rows, top to bottom, and of the current row ("" for none).
+    QStringList selectedNames() const {
+        QStringList names;
+        for (int row = 0; row < table()->rowCount(); ++row)
+            if (table()->selectionModel()->isRowSelected(row, QModelIndex())) names << table()->item(row, 0)->text();
+        return names;
+    }
+    QString currentName() const { return table()->currentRow() < 0 ? QString() : table()->item(table()->currentRow(), 0)->text(); }
     void select(const QStringList& names) {
         table()->clearSelection();
         for (const QString& name : names) {
