@@ -333,6 +333,7 @@ TEST(LocateInRegistry, EndsRunningEditorsSetsLastKeyAndStartsTheEditorThroughThe
     QThread::msleep(100);
     EXPECT_EQ(FixtureMachine::readHostFile(m.root() / "regedit.log"), "1|wait\n1|\n1|\nwindows-folder\n");
     EXPECT_TRUE(MessageBox::answeredBoxes().isEmpty());
+    MessageBox::clearAnswers();
 
     // No editor at all: told as well.
     std::filesystem::remove(m.host("C:\\Windows\\regedit.exe"));
