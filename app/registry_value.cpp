@@ -1,5 +1,6 @@
 #include "app/registry_value.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/registry.h"
@@ -34,8 +35,13 @@ QVariant readRegistryValue(const QString& keyPath, const QString& name, const QV
     if (platform::regQueryValue(key, valueName, &type, nullptr, &bytes) == platform::kErrorSuccess) {
         std::vector<unsigned char> data(bytes + sizeof(wchar_t), 0);
         if (platform::regQueryValue(key, valueName, &type, data.data(), &bytes) == platform::kErrorSuccess) {
-            if ((type == platform::kRegSz || type == platform::kRegExpandSz))
-                result = QString::fromWCharArray(reinterpret_cast<const wchar_t*>(data.data()));
+            if ((type == platform::kRegSz || type == platform::kRegExpandSz)) {
+                // The whole units up to the first NUL: an odd last byte is
+                // no character, and unterminated text ends with the data.
+                const auto* text = reinterpret_cast<const wchar_t*>(data.data());
+                const wchar_t* end = std::find(text, text + bytes / sizeof(wchar_t), L'\0');
+                result = QString::fromWCharArray(text, static_cast<qsizetype>(end - text));
+            }
             else if (type == platform::kRegDword && bytes == 4)
                 result = *reinterpret_cast<const qint32*>(data.data());
             else if (type == platform::kRegQword && bytes == 8)

@@ -15,6 +15,7 @@
 #include "app/registry_value.h"
 #include "app/uninstaller_window.h"
 #include "platform/environment.h"
+#include "platform/files.h"
 #include "platform/process_termination.h"
 #include "platform/shell.h"
 
@@ -45,6 +46,21 @@ QString withTrailingBackslash(QString folder) {
 QString windowsFolder() {
     const QString folder = QString::fromStdWString(platform::windowsDirectory());
     return folder.isEmpty() ? QString("C:\\Windows") : folder;
+}
+
+bool isFile(const std::wstring& path) {
+    const std::uint32_t attributes = platform::getFileAttributes(path);
+    return attributes != platform::kInvalidFileAttributes && !(attributes & platform::kFileAttributeDirectory);
+}
+
+// The Registry Editor's program: the system folder's, else the Windows
+// folder's (current Windows keeps its only copy there); "" when neither
+// exists. Only a file that is there is handed to the shell.
+std::wstring registryEditorPath() {
+    const std::wstring inSystemFolder = systemToolPath(L"regedit.exe");
+    if (isFile(inSystemFolder)) return inSystemFolder;
+    const std::wstring inWindowsFolder = (withTrailingBackslash(windowsFolder()) + "regedit.exe").toStdWString();
+    return isFile(inWindowsFolder) ? inWindowsFolder : std::wstring();
 }
 
 }  // namespace
@@ -158,11 +174,9 @@ void UninstallerWindow::locateInRegistry() {
 
     // The editor asks for administrator rights: the shell's "open" shows the
     // consent prompt, which the user may refuse.
-    long result = platform::shellExecute(L"open", systemToolPath(L"regedit.exe"), L"", L"",
-                                         platform::kSwShowNormal, nullptr);
-    if (result == platform::kErrorFileNotFound || result == platform::kErrorPathNotFound)
-        result = platform::shellExecute(L"open", (withTrailingBackslash(windowsFolder()) + "regedit.exe").toStdWString(),
-                                        L"", L"", platform::kSwShowNormal, nullptr);
+    const std::wstring editor = registryEditorPath();
+    const long result = editor.empty() ? platform::kErrorFileNotFound
+                                       : platform::shellExecute(L"open", editor, L"", L"", platform::kSwShowNormal, nullptr);
     if (result == platform::kErrorCancelled)
         MessageBox::warning(this, langString(15), QString::fromUtf8("注册表编辑器未能打开：管理员权限的请求被拒绝。"),
                             QMessageBox::Ok);

@@ -27,9 +27,11 @@ std::string stripEnclosingQuotes(const std::string& s) {
 std::string readRegString(const RegistryKey& key, const wchar_t* valueName) {
     if (!key.isOpen()) return {};
     // Most values fit the buffer on the stack and take one query; a longer one
-    // is asked again with room for the size the first query answered. One
-    // unit beyond the data always stays free, so that a value stored without
-    // its terminating NUL is still terminated.
+    // is asked again with room for the size the first query answered. That
+    // size need not be whole units (installers store odd byte counts), so the
+    // room offered is rounded up to whole units. One unit beyond the data
+    // always stays free, so that a value stored without its terminating NUL
+    // is still terminated.
     wchar_t small[256];
     std::vector<wchar_t> large;
     wchar_t* buffer = small;
@@ -38,9 +40,10 @@ std::string readRegString(const RegistryKey& key, const wchar_t* valueName) {
     long result = platform::regQueryValue(key.handle(), valueName, &type, buffer, &bytes);
     for (int attempt = 0; result == platform::kErrorMoreData && attempt < 4; ++attempt) {
         if (type != platform::kRegSz && type != platform::kRegExpandSz) return {};
-        large.assign(bytes / sizeof(wchar_t) + 1, L'\0');
+        const size_t dataUnits = (static_cast<size_t>(bytes) + sizeof(wchar_t) - 1) / sizeof(wchar_t);
+        large.assign(dataUnits + 1, L'\0');
         buffer = large.data();
-        bytes = static_cast<std::uint32_t>((large.size() - 1) * sizeof(wchar_t));
+        bytes = static_cast<std::uint32_t>(dataUnits * sizeof(wchar_t));
         result = platform::regQueryValue(key.handle(), valueName, &type, buffer, &bytes);
     }
     if (result != platform::kErrorSuccess) return {};

@@ -9,7 +9,9 @@
 //
 // String data (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) travels as wchar_t units
 // of this platform: byte counts are units * sizeof(wchar_t), which is 2 on
-// Windows and 4 on Linux.
+// Windows and 4 on Linux. Windows keeps whatever count a writer gave, also an
+// odd one: such data ends with one byte after its last whole unit, and its
+// byte count is not a whole number of units.
 #pragma once
 
 #include <cstdint>

@@ -210,14 +210,18 @@ void forEachUnit(const std::vector<std::uint8_t>& bytes, Put put) {
 }
 
 // Copies a value's data out as the interface gives it (strings as wchar_t
-// units), straight from the hive into the caller's buffer.
+// units), straight from the hive into the caller's buffer. String data of an
+// odd byte count (as some installers write it) keeps its last byte: it
+// follows the whole units as one byte, the low byte of a unit, so the size
+// answered is not a whole number of units, as on Windows.
 long copyOut(const hosted::RegValue& v, void* data, std::uint32_t* byteSize) {
     const bool text = isStringType(v.type);
+    const bool strayByte = text && v.data.size() % 2;
     std::uint32_t need = static_cast<std::uint32_t>(v.data.size());
     if (text) {
         std::uint32_t units = 0;
         forEachUnit(v.data, [&units](wchar_t) { ++units; });
-        need = units * static_cast<std::uint32_t>(sizeof(wchar_t));
+        need = units * static_cast<std::uint32_t>(sizeof(wchar_t)) + (strayByte ? 1 : 0);
     }
     if (!data) {
         if (byteSize) *byteSize = need;
@@ -229,23 +233,29 @@ long copyOut(const hosted::RegValue& v, void* data, std::uint32_t* byteSize) {
         return kErrorMoreData;
     }
     auto* out = static_cast<std::uint8_t*>(data);
-    if (text)
+    if (text) {
         forEachUnit(v.data, [&out](wchar_t unit) {
             std::memcpy(out, &unit, sizeof unit);
             out += sizeof unit;
         });
-    else if (need)
+        if (strayByte) *out = v.data.back();
+    } else if (need)
         std::memcpy(out, v.data.data(), need);
     *byteSize = need;
     return kErrorSuccess;
 }
 
+// The hive's bytes of data given at the interface. String data that ends
+// inside a unit keeps that unit's low byte as its odd last byte (copyOut
+// gives it back the same way).
 std::vector<std::uint8_t> fromInterface(std::uint32_t type, const void* data, std::uint32_t bytes) {
     const auto* p = static_cast<const std::uint8_t*>(data);
     if (!isStringType(type)) return std::vector<std::uint8_t>(p, p + bytes);
     std::wstring w(bytes / sizeof(wchar_t), L'\0');
     if (!w.empty()) std::memcpy(w.data(), p, w.size() * sizeof(wchar_t));
-    return hosted::toUtf16Le(w);
+    auto utf16 = hosted::toUtf16Le(w);
+    if (bytes % sizeof(wchar_t)) utf16.push_back(p[w.size() * sizeof(wchar_t)]);
+    return utf16;
 }
 
 long copyName(const std::wstring& name, wchar_t* buffer, std::uint32_t* units) {

@@ -11,11 +11,12 @@ namespace platform {
 inline constexpr int kSwHide = 0;        // SW_HIDE
 inline constexpr int kSwShowNormal = 1;  // SW_SHOWNORMAL
 
-// ShellExecuteExW with SEE_MASK_NOCLOSEPROCESS: starts file
-// with verb ("open", "runas") and parameters in directory (empty: none).
+// ShellExecuteExW with SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI: starts
+// file with verb ("open", "runas") and parameters in directory (empty: none).
 // Answers 0 or the Win32 error (1223 when the user refused elevation, 2 when
-// the program does not exist). *process receives the new process's handle,
-// or 0 when the shell started no new process; the caller closes it.
+// the program does not exist) and never shows an error box of its own: the
+// caller reports a failure. *process receives the new process's handle, or 0
+// when the shell started no new process; the caller closes it.
 long shellExecute(const std::wstring& verb, const std::wstring& file, const std::wstring& parameters,
                   const std::wstring& directory, int show, ProcessHandle* process);
 

@@ -14,7 +14,9 @@ long shellExecute(const std::wstring& verb, const std::wstring& file, const std:
     if (process) *process = 0;
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    // Every caller reports a failure itself: the shell's own error box would
+    // block the caller until dismissed, and say it a second time.
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
     info.hwnd = nullptr;
     info.lpVerb = verb.empty() ? nullptr : verb.c_str();
     info.lpFile = file.c_str();

@@ -33,21 +33,36 @@ std::uint32_t attributesOf(const std::filesystem::path& host, const struct stat&
 namespace {
 
 // The drives folder opened once per machine and thread (O_PATH), or -1.
-int drivesFolderFd() {
-    struct Opened {
-        std::uint64_t generation = 0;
-        int fd = -1;
-        ~Opened() {
-            if (fd >= 0) ::close(fd);
-        }
-    };
-    thread_local Opened opened;
-    if (opened.generation != machineGeneration()) {
-        if (opened.fd >= 0) ::close(opened.fd);
-        opened.generation = machineGeneration();
-        opened.fd = ::open(drivesFolder().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+struct OpenedDrives {
+    std::uint64_t generation = 0;
+    int fd = -1;
+    ~OpenedDrives() { close(); }
+    void close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
     }
-    return opened.fd;
+};
+thread_local OpenedDrives t_drives;
+
+int drivesFolderFd() {
+    if (t_drives.generation != machineGeneration() || t_drives.fd < 0) {
+        t_drives.close();
+        t_drives.generation = machineGeneration();
+        t_drives.fd = ::open(drivesFolder().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    return t_drives.fd;
+}
+
+// Whether the folder held open is no longer the one at the drives folder's
+// path (it was removed, or moved away, and made again); such a handle is
+// closed, so that the next drivesFolderFd opens the folder that is there now.
+bool dropReplacedDrivesFolder() {
+    struct stat held {}, current {};
+    if (t_drives.fd < 0 || ::fstat(t_drives.fd, &held) != 0) return false;
+    if (::stat(drivesFolder().c_str(), &current) != 0) return false;  // no folder there: nothing newer to open
+    if (held.st_dev == current.st_dev && held.st_ino == current.st_ino) return false;
+    t_drives.close();
+    return true;
 }
 
 enum class Beneath { NoLinks, Missing, Unknown };
@@ -70,17 +85,22 @@ Beneath linksOnTheWay(const std::filesystem::path& host) {
         if (part.empty() || part == "." || part == "..") return Beneath::Unknown;
         start = end + 1;
     }
-    const int dir = drivesFolderFd();
-    if (dir < 0) return Beneath::Unknown;
     open_how how{};
     how.flags = O_PATH | O_CLOEXEC;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-    const long fd = ::syscall(SYS_openat2, dir, rel.data(), &how, sizeof how);
-    if (fd >= 0) {
-        ::close(static_cast<int>(fd));
-        return Beneath::NoLinks;
+    for (int attempt = 0;; ++attempt) {
+        const int dir = drivesFolderFd();
+        if (dir < 0) return Beneath::Unknown;
+        const long fd = ::syscall(SYS_openat2, dir, rel.data(), &how, sizeof how);
+        if (fd >= 0) {
+            ::close(static_cast<int>(fd));
+            return Beneath::NoLinks;
+        }
+        if (errno != ENOENT && errno != ENOTDIR) return Beneath::Unknown;
+        // Missing below the folder this thread holds, which may be one that
+        // was replaced since: then ask the folder that is there now.
+        if (attempt > 0 || !dropReplacedDrivesFolder()) return Beneath::Missing;
     }
-    return errno == ENOENT || errno == ENOTDIR ? Beneath::Missing : Beneath::Unknown;
 }
 
 }  // namespace

@@ -405,13 +405,25 @@ TEST(LocateInRegistry, EndsRunningEditorsSetsLastKeyAndStartsTheEditorThroughThe
     EXPECT_TRUE(MessageBox::answeredBoxes()[0].text.contains(QString::fromUtf8("拒绝")));
     EXPECT_EQ(FixtureMachine::readHostFile(m.root() / "regedit.log"), "1|wait\n1|\n1|\n");
 
-    // No editor at all: told as well.
+    // The system folder has no editor (current Windows keeps its only one in
+    // the Windows folder): the Windows folder's is started.
     m.setting("elevation", "consent", "grant");
     std::filesystem::remove(m.host("C:\\Windows\\System32\\regedit.exe"));
+    m.program("C:\\Windows\\regedit.exe", "echo windows-folder >> \"$TALVORAN_MACHINE/regedit.log\"");
     MessageBox::answeredBoxes().clear();
+    MessageBox::setNextAnswer(QMessageBox::Ok);  // a box would be a fault, not a hang
+    lw.run("Wow", "locateInRegistry");
+    QThread::msleep(100);
+    EXPECT_EQ(FixtureMachine::readHostFile(m.root() / "regedit.log"), "1|wait\n1|\n1|\nwindows-folder\n");
+    EXPECT_TRUE(MessageBox::answeredBoxes().isEmpty());
+    MessageBox::clearAnswers();
+
+    // No editor at all: told as well.
+    std::filesystem::remove(m.host("C:\\Windows\\regedit.exe"));
     MessageBox::setNextAnswer(QMessageBox::Ok);
     lw.run("Wow", "locateInRegistry");
-    EXPECT_EQ(MessageBox::answeredBoxes().size(), 1);
+    ASSERT_EQ(MessageBox::answeredBoxes().size(), 1);
+    EXPECT_EQ(MessageBox::answeredBoxes()[0].text, QString::fromUtf8("注册表编辑器未能打开（错误 2）。"));
 }
 
 TEST(RowActions, EveryRowActionWarnsWithoutARecordAndDoesNothingElse) {

@@ -1,11 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <vector>
+
 #include "engine/engine.h"
 #include "tests/support/fixture_machine.h"
 
 namespace {
 const std::string kKey = "Software\\Test";
+
+// Bytes as the registry editor's hex list: "61,00,7a".
+std::string hexList(const std::vector<unsigned char>& bytes) {
+    std::string out;
+    char digits[4];
+    for (unsigned char b : bytes) {
+        std::snprintf(digits, sizeof digits, "%02x", b);
+        out += (out.empty() ? "" : ",") + std::string(digits);
+    }
+    return out;
 }
+}  // namespace
 
 TEST(ReadRegString, EveryValueType) {
     FixtureMachine m;
@@ -77,6 +91,47 @@ TEST(ReadRegString, LongValuesComeBackWhole) {
             const std::string expected(n, *prefix == 'S' ? 'x' : 'y');
             EXPECT_EQ(readRegString(platform::kHkeyCurrentUser, kKey, name), expected) << name;
             EXPECT_EQ(readRegString(key, utf8ToWide(name).c_str()), expected) << name;
+        }
+}
+
+// Installers often store a byte count that is not whole UTF-16 units: such
+// values read as their text, short and long ones alike, by key path and
+// through an open key. Odd counts end with a garbage byte; the text is
+// followed by its NUL unless its last byte stands right after it.
+TEST(ReadRegString, OddByteCountsReadAsTheirText) {
+    FixtureMachine m;
+    struct Case {
+        size_t bytes;
+        size_t textUnits;
+    } cases[] = {
+        {13, 5}, {509, 253}, {511, 254}, {603, 300}, {4001, 1999},  // text, NUL, one more byte
+        {511, 255}, {603, 301},                                      // text, one more byte
+        {510, 254}, {512, 255}, {602, 300},                          // text, NUL
+    };
+    auto text = [](size_t units) {
+        std::string s;
+        for (size_t i = 0; i < units; ++i) s += static_cast<char>('a' + i % 26);
+        return s;
+    };
+    std::string reg = "[HKEY_CURRENT_USER\\Software\\Test]\n";
+    for (const auto& c : cases) {
+        std::vector<unsigned char> data(c.bytes, 0);
+        const std::string t = text(c.textUnits);
+        for (size_t i = 0; i < t.size(); ++i) data[2 * i] = static_cast<unsigned char>(t[i]);
+        if (c.bytes % 2) data.back() = 'z';
+        const std::string hex = hexList(data);
+        const std::string suffix = std::to_string(c.bytes) + "_" + std::to_string(c.textUnits);
+        reg += "\"Sz" + suffix + "\"=hex(1):" + hex + "\n";
+        reg += "\"Expand" + suffix + "\"=hex(2):" + hex + "\n";
+    }
+    m.registry(reg);
+    const RegistryKey key(platform::kHkeyCurrentUser, kKey);
+    ASSERT_TRUE(key.isOpen());
+    for (const auto& c : cases)
+        for (const char* prefix : {"Sz", "Expand"}) {
+            const std::string name = prefix + std::to_string(c.bytes) + "_" + std::to_string(c.textUnits);
+            EXPECT_EQ(readRegString(platform::kHkeyCurrentUser, kKey, name), text(c.textUnits)) << name;
+            EXPECT_EQ(readRegString(key, utf8ToWide(name).c_str()), text(c.textUnits)) << name;
         }
 }
 

@@ -16,6 +16,7 @@
 
 #include "platform/directory.h"
 #include "platform/hosted/child_processes.h"
+#include "platform/hosted/file_entry.h"
 #include "platform/processes.h"
 #include "platform/shell.h"
 #include "platform/types.h"
@@ -90,6 +91,34 @@ TEST(HostedDirectory, ListsSizesAndLinksInNameOrderWithoutFollowingThem) {
     EXPECT_EQ(file.error(), kErrorDirectory);
     DirectoryListing network(L"\\\\server\\share");
     EXPECT_EQ(network.error(), kErrorPathNotFound);
+}
+
+// Each thread keeps the drives folder open; a drives folder removed and made
+// again with the same files (a machine restored from a copy) is the one that
+// counts from then on.
+TEST(HostedDirectory, FilesAreFoundAfterTheDrivesFolderWasMadeAgain) {
+    FixtureMachine m;
+    m.file("C:\\App\\a.txt", "1");
+    const fs::path file = m.host("C:\\App\\a.txt");
+    const auto before = hosted::resolvedOnMachine(file);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(DirectoryListing(L"C:\\App").error(), kErrorSuccess);
+
+    const fs::path drives = m.root() / "drives", old = m.root() / "drives.old";
+    fs::rename(drives, old);
+    fs::copy(old, drives, fs::copy_options::recursive);
+    fs::remove_all(old);
+
+    EXPECT_EQ(hosted::resolvedOnMachine(file), before);
+    DirectoryListing listing(L"C:\\App");
+    FindData entry;
+    ASSERT_TRUE(listing.next(&entry)) << listing.error();
+    EXPECT_EQ(entry.fileName, L"a.txt");
+    EXPECT_FALSE(hosted::resolvedOnMachine(m.host("C:\\App\\missing.txt")));
+
+    // Removed for good: nothing is found, and nothing breaks.
+    fs::remove_all(drives);
+    EXPECT_FALSE(hosted::resolvedOnMachine(file));
 }
 
 TEST(HostedProcesses, ProgramsOnTheMachineGoByTheirOwnFileName) {

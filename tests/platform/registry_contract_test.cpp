@@ -130,6 +130,29 @@ TEST_F(RegistryContract, StringStoredWithoutTerminator) {
     EXPECT_EQ(bytes, 3 * sizeof(wchar_t));
 }
 
+TEST_F(RegistryContract, StringOfAnOddByteCountKeepsItsCountAndItsLastByte) {
+    // Text, its NUL, and the low byte of one more unit, as installers that
+    // count wrongly store it: the count stays as given, is answered again when
+    // a buffer is too small by one byte, and the data reads back whole.
+    const std::wstring text = std::wstring(300, L'x') + L'\0' + L'z' + L'\0';
+    const std::uint32_t given = 301 * sizeof(wchar_t) + 1;
+    for (std::uint32_t type : {kRegSz, kRegExpandSz}) {
+        ASSERT_EQ(regSetValue(key_, L"Odd", type, text.data(), given), kErrorSuccess);
+        std::uint32_t seenType = 0, bytes = 0;
+        ASSERT_EQ(regQueryValue(key_, L"Odd", &seenType, nullptr, &bytes), kErrorSuccess);
+        EXPECT_EQ(seenType, type);
+        EXPECT_EQ(bytes, given);
+        std::vector<std::uint8_t> buffer(given + sizeof(wchar_t), 0xEE);
+        bytes = given - 1;
+        EXPECT_EQ(regQueryValue(key_, L"Odd", &seenType, buffer.data(), &bytes), kErrorMoreData);
+        EXPECT_EQ(bytes, given);
+        ASSERT_EQ(regQueryValue(key_, L"Odd", &seenType, buffer.data(), &bytes), kErrorSuccess);
+        EXPECT_EQ(bytes, given);
+        EXPECT_EQ(std::memcmp(buffer.data(), text.data(), given), 0);
+        EXPECT_EQ(buffer[given], 0xEE) << "nothing is written past the answered size";
+    }
+}
+
 TEST_F(RegistryContract, UncountedTerminatorIsAddedWhenItFollows) {
     // RegSetValueExW counts a terminator that the caller left out of the size
     // when it follows the text in memory.

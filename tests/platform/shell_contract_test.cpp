@@ -2,7 +2,11 @@
 // Programs started here are the system's own reg.exe.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/platform/contract_support.h"
@@ -72,6 +76,34 @@ TEST(ShellContract, MissingProgramIsNotFoundAndStartsNothing) {
     else
         EXPECT_EQ(r, kErrorFileNotFound);
     EXPECT_EQ(process, 0);
+}
+
+// The shell shows no error box of its own: a start of a missing file answers
+// 2 at once (Wine: another error). A box would hold the start until someone dismissed it, so the
+// start runs on a thread of its own and gets a time limit. (Wine shows such a
+// box only on a display: tools/run-contract-wine runs this case there too.)
+TEST(ShellContract, MissingFileAnswersNotFoundAtOnceWithoutAnErrorBox) {
+    struct Start {
+        std::atomic<bool> done{false};
+        long result = -1;
+        ProcessHandle process = 123;
+    };
+    auto start = std::make_shared<Start>();
+    const std::wstring missing = contract::scratchFolder() + L"\talvoran-missing.exe";
+    // Detached: a start held by a box must not hold the suite as well.
+    std::thread([start, missing] {
+        start->result = shellExecute(L"open", missing, L"", L"", kSwShowNormal, &start->process);
+        start->done = true;
+    }).detach();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!start->done && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(start->done) << "the start still waits after 20 s: the shell shows an error box";
+    if (contract::runningOnWine())
+        EXPECT_NE(start->result, kErrorSuccess) << "Wine answers a missing file with another error than Windows";
+    else
+        EXPECT_EQ(start->result, kErrorFileNotFound);
+    EXPECT_EQ(start->process, 0);
 }
 
 TEST(ShellContract, EndedProcessIsSignalledAtOnce) {
