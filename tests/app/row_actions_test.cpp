@@ -148,20 +148,24 @@ TEST(ContextMenu, EveryEntryMakesTheClickedRowCurrentAndReachesItsSlot) {
     currentLanguage = savedLanguage;
     EXPECT_NE(langText(31, 0), langText(31, 1)) << "the two passes really used two languages";
 
-    // With Ctrl held the table toggles the row it makes current: the clicked
-    // row, selected alone before, loses its selection, except for the export,
-    // which selects it again so that it is exported.
-    for (int entry = 0; entry < commandSlots.size(); ++entry) {
-        table->setCurrentCell(rowOf(w, "Alpha"), 0);
-        table->selectionModel()->select(table->model()->index(clicked, 0),
-                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        reached.clear();
-        rightClick(w, cellCentre(w, clicked), entry, Qt::ControlModifier);
-        const bool isExport = commandSlots[entry] == "exportSelectedSoftware";
-        ASSERT_EQ(reached.size(), 1) << commandSlots[entry].toStdString();
-        EXPECT_EQ(reached[0].currentRow, clicked) << commandSlots[entry].toStdString();
-        EXPECT_EQ(reached[0].rowSelected, isExport) << commandSlots[entry].toStdString();
-        EXPECT_EQ(reached[0].selectedRows, isExport ? 1 : 0) << commandSlots[entry].toStdString();
+    // With Ctrl held the table would toggle the row it makes current. A
+    // clicked row that is selected stays selected (it is made current without
+    // touching the selection), for every entry; an unselected one is added to
+    // the selection beside Alpha.
+    for (const bool clickedSelected : {true, false}) {
+        for (int entry = 0; entry < commandSlots.size(); ++entry) {
+            // Ctrl stays held between the clicks: set the selection directly.
+            table->setCurrentCell(rowOf(w, "Alpha"), 0);
+            table->selectionModel()->select(table->model()->index(clickedSelected ? clicked : rowOf(w, "Alpha"), 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            reached.clear();
+            rightClick(w, cellCentre(w, clicked), entry, Qt::ControlModifier);
+            const std::string what = commandSlots[entry].toStdString() + (clickedSelected ? " (selected)" : "");
+            ASSERT_EQ(reached.size(), 1) << what;
+            EXPECT_EQ(reached[0].currentRow, clicked) << what;
+            EXPECT_TRUE(reached[0].rowSelected) << what;
+            EXPECT_EQ(reached[0].selectedRows, clickedSelected ? 1 : 2) << what;
+        }
     }
     QTest::keyRelease(table, Qt::Key_Control);
     EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier) << "Ctrl is let go again";

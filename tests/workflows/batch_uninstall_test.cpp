@@ -282,10 +282,11 @@ TEST(BatchUninstall, CancelStopsBeforeTheNextProgram) {
     EXPECT_EQ(recorded, QStringList{QString::fromUtf8("批量卸载|Alpha|ok")});
 
     const QStringList journal = m.restoreJournal();
-    ASSERT_EQ(journal.size(), 2) << journal.join("\n").toStdString();
+    ASSERT_EQ(journal.size(), 3) << journal.join("\n").toStdString();
     EXPECT_TRUE(journal[0].startsWith("begin\t"));
-    EXPECT_TRUE(journal[1].startsWith("end\t"));
-    EXPECT_EQ(journal[0].split('\t')[1], journal[1].split('\t')[1]);
+    EXPECT_EQ(journal[1], "run Alpha");
+    EXPECT_TRUE(journal[2].startsWith("end\t"));
+    EXPECT_EQ(journal[0].split('\t')[1], journal[2].split('\t')[1]);
 
     EXPECT_FALSE(u.lists("Alpha"));
     EXPECT_TRUE(u.lists("Bravo"));
