@@ -16,26 +16,36 @@
 #include "app/list_cache.h"
 #include "tests/app/app_fixture.h"
 
-TEST(ProgramStart, StartsOnAHostedMachineAndLoadsItsList) {
-    AppFixture m;
-    m.registry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\7-Zip]\n"
-               "\"DisplayName\"=\"7-Zip 23.01\"\n\n"
-               "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\WeChat]\n"
-               "\"DisplayName\"=\"\xE5\xBE\xAE\xE4\xBF\xA1\"\n");
+namespace {
+
+// Starts the program at hostPath as a user would (no display, a settings
+// folder of its own; TALVORAN_MACHINE and TALVORAN_APP_DIR from the fixture)
+// and ends it once it has written its list cache (30 s at most).
+void runUntilTheListIsCached(const AppFixture& m, const QString& hostPath) {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", QString::fromStdString((m.root().parent_path() / "settings").string()));
-    program.setProcessEnvironment(env);  // TALVORAN_MACHINE and TALVORAN_APP_DIR come from the fixture
-    program.start(TALVORAN_UNINSTALLER_PATH, {});
+    program.setProcessEnvironment(env);
+    program.start(hostPath, {});
     ASSERT_TRUE(program.waitForStarted(10000));
-
     QElapsedTimer clock;
     clock.start();
     while (!QFile::exists(listCachePath()) && clock.elapsed() < 30000 && program.state() == QProcess::Running)
         QThread::msleep(50);
     program.kill();
     program.waitForFinished(5000);
+}
+
+}  // namespace
+
+TEST(ProgramStart, StartsOnAHostedMachineAndLoadsItsList) {
+    AppFixture m;
+    m.registry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\7-Zip]\n"
+               "\"DisplayName\"=\"7-Zip 23.01\"\n\n"
+               "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\WeChat]\n"
+               "\"DisplayName\"=\"\xE5\xBE\xAE\xE4\xBF\xA1\"\n");
+    runUntilTheListIsCached(m, TALVORAN_UNINSTALLER_PATH);
 
     QFile log(m.appPath("startup.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -71,19 +81,7 @@ TEST(ProgramStart, ItsOwnProcessMakesNoProgramRunning) {
                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Gone]\n"
                "\"DisplayName\"=\"Qy 2\"\n"
                "\"UninstallString\"=\"\\\"C:\\\\Program Files\\\\Gone\\\\" + own + "\\\\helper.exe\\\"\"\n");
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString((m.root().parent_path() / "settings").string()));
-    program.setProcessEnvironment(env);
-    program.start(QString::fromStdString(m.host(link).string()), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(listCachePath()) && clock.elapsed() < 30000 && program.state() == QProcess::Running)
-        QThread::msleep(50);
-    program.kill();
-    program.waitForFinished(5000);
+    runUntilTheListIsCached(m, QString::fromStdString(m.host(link).string()));
 
     QFile cache(listCachePath());
     ASSERT_TRUE(cache.open(QIODevice::ReadOnly));

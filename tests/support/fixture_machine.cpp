@@ -108,3 +108,9 @@ FixtureMachine& FixtureMachine::setting(const std::string& section, const std::s
     for (const auto& l : lines) out << l << "\n";
     return *this;
 }
+
+std::string FixtureMachine::regEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\\' || c == '"' ? std::string(1, '\\') + c : std::string(1, c);
+    return out;
+}

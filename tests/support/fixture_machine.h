@@ -41,6 +41,9 @@ public:
     // The whole content of a host file ("" when it is missing): what a
     // fixture program wrote, a log of the machine.
     static std::string readHostFile(const std::filesystem::path& hostPath);
+    // Text as the inside of a string value of the registry editor's format
+    // (backslashes and double quotes escaped).
+    static std::string regEscaped(const std::string& text);
 
 private:
     std::filesystem::path base_;

@@ -199,11 +199,7 @@ TEST_F(EntryDeletion, ForcedDeletionNeverTakesAnotherProgramsFolder) {
     m.file(other + "\\OtherApp.exe", std::string(3000, 'x'))
         .file(other + "\\Uninstall.exe")
         .file(other + "\\data.db", std::string(6000, 'x'));
-    const auto quoted = [](const std::string& path) {
-        std::string escaped;
-        for (char c : path) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-        return "\"" + escaped + "\"";
-    };
+    const auto quoted = [](const std::string& path) { return "\"" + FixtureMachine::regEscaped(path) + "\""; };
     entry("OtherApp", "\"DisplayName\"=\"Other App\"\n\"DisplayIcon\"=" + quoted(other + "\\OtherApp.exe,0") +
                           "\n\"UninstallString\"=" + quoted(other + "\\Uninstall.exe"));
     const std::vector<std::pair<std::string, std::string>> stale = {

@@ -72,11 +72,7 @@ public:
     bool exists(const std::string& windowsPath) const { return std::filesystem::exists(host(windowsPath)); }
 
     // Text as a string value of the registry editor's format writes it.
-    static std::string escaped(const std::string& s) {
-        std::string out;
-        for (char c : s) out += c == '\\' || c == '"' ? std::string(1, '\\') + c : std::string(1, c);
-        return out;
-    }
+    static std::string escaped(const std::string& s) { return FixtureMachine::regEscaped(s); }
 };
 
 // Drives the window as the user does; private slots are reached by name.
