@@ -19,7 +19,7 @@ namespace {
 // A folder made for one test and removed afterwards, whatever it holds.
 struct MadeFolder {
     std::wstring path;
-    explicit MadeFolder(std::wstring p) : path(std::move(p)) {}
+    explicit MadeFolder(const std::wstring& p) : path(p) {}
     MadeFolder(const MadeFolder&) = delete;
     MadeFolder(MadeFolder&& other) noexcept : path(std::exchange(other.path, {})) {}
     ~MadeFolder() {
