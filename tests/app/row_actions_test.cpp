@@ -2,6 +2,8 @@
 // hosted machines whose Explorer and Registry Editor note how they were started.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -362,6 +364,22 @@ TEST(CopyUninstallCommand, CopiesTheCommandOrLeavesTheClipboardAlone) {
     EXPECT_NE(MessageBox::answeredBoxes()[0].title, QString::fromUtf8("已复制"));
 }
 
+namespace {
+
+// The content of a host file once it has the given number of lines (10 s at
+// most): an editor started in the background notes its start a moment later.
+std::string onceItHasLines(const std::filesystem::path& hostPath, std::size_t lines) {
+    std::string content;
+    for (int i = 0; i < 200; ++i) {
+        content = FixtureMachine::readHostFile(hostPath);
+        if (static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) >= lines) break;
+        QThread::msleep(50);
+    }
+    return content;
+}
+
+}  // namespace
+
 // The Registry Editor of the fixture notes its starts; started with "wait" it
 // stays open, as an editor window does, until it is ended.
 TEST(LocateInRegistry, EndsRunningEditorsSetsLastKeyAndStartsTheEditorThroughTheShell) {
@@ -382,6 +400,8 @@ TEST(LocateInRegistry, EndsRunningEditorsSetsLastKeyAndStartsTheEditorThroughThe
     lw.run("Wow", "locateInRegistry");
     EXPECT_EQ(platform::msgWaitForProcess(running, 0), platform::kWaitObject0) << "the running editor was ended first";
     platform::closeProcessHandle(running);
+    // The next locate ends every running editor: let this one note its start first.
+    EXPECT_EQ(onceItHasLines(m.root() / "regedit.log", 2), "1|wait\n1|\n");
     const QString regeditKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit";
     EXPECT_EQ(readRegistryValue(regeditKey, "LastKey").toString(),
               QString("HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Wow"));
@@ -392,8 +412,7 @@ TEST(LocateInRegistry, EndsRunningEditorsSetsLastKeyAndStartsTheEditorThroughThe
     lw.run("User", "locateInRegistry");
     EXPECT_EQ(readRegistryValue(regeditKey, "LastKey").toString(),
               QString("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\User"));
-    QThread::msleep(100);
-    EXPECT_EQ(FixtureMachine::readHostFile(m.root() / "regedit.log"), "1|wait\n1|\n1|\n")
+    EXPECT_EQ(onceItHasLines(m.root() / "regedit.log", 3), "1|wait\n1|\n1|\n")
         << "started without arguments, elevated after consent";
     EXPECT_EQ(FixtureMachine::readHostFile(m.root() / "elevation.log"),
               "granted\tC:\\Windows\\System32\\regedit.exe\twait\n"
@@ -417,8 +436,7 @@ TEST(LocateInRegistry, EndsRunningEditorsSetsLastKeyAndStartsTheEditorThroughThe
     MessageBox::answeredBoxes().clear();
     MessageBox::setNextAnswer(QMessageBox::Ok);  // a box would be a fault, not a hang
     lw.run("Wow", "locateInRegistry");
-    QThread::msleep(100);
-    EXPECT_EQ(FixtureMachine::readHostFile(m.root() / "regedit.log"), "1|wait\n1|\n1|\nwindows-folder\n");
+    EXPECT_EQ(onceItHasLines(m.root() / "regedit.log", 4), "1|wait\n1|\n1|\nwindows-folder\n");
     EXPECT_TRUE(MessageBox::answeredBoxes().isEmpty());
     MessageBox::clearAnswers();
 
