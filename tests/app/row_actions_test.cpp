@@ -397,6 +397,7 @@ TEST(LocateInRegistry, EndsRunningEditorsSetsLastKeyAndStartsTheEditorThroughThe
 
     platform::ProcessHandle running = 0;
     ASSERT_EQ(platform::shellExecute(L"open", L"C:\\Windows\\System32\\regedit.exe", L"wait", L"", 0, &running), 0);
+    ASSERT_EQ(onceItHasLines(m.root() / "regedit.log", 1), "1|wait\n") << "the open editor is running";
     lw.run("Wow", "locateInRegistry");
     EXPECT_EQ(platform::msgWaitForProcess(running, 0), platform::kWaitObject0) << "the running editor was ended first";
     platform::closeProcessHandle(running);
