@@ -14,8 +14,8 @@
 #include "app/message_box.h"
 #include "app/registry_value.h"
 #include "app/uninstaller_window.h"
+#include "engine/path_text.h"
 #include "platform/environment.h"
-#include "platform/files.h"
 #include "platform/process_termination.h"
 #include "platform/shell.h"
 
@@ -46,11 +46,6 @@ QString withTrailingBackslash(QString folder) {
 QString windowsFolder() {
     const QString folder = QString::fromStdWString(platform::windowsDirectory());
     return folder.isEmpty() ? QString("C:\\Windows") : folder;
-}
-
-bool isFile(const std::wstring& path) {
-    const std::uint32_t attributes = platform::getFileAttributes(path);
-    return attributes != platform::kInvalidFileAttributes && !(attributes & platform::kFileAttributeDirectory);
 }
 
 // The Registry Editor's program: the system folder's, else the Windows

@@ -65,8 +65,7 @@ std::string searchRoot(const std::wstring& root, const std::wstring& target,
     std::string found;
     auto match = [&](const std::wstring& path) {
         if (asciiLower(lastComponent(path)) != target) return false;
-        const std::uint32_t attrs = platform::getFileAttributes(path);
-        if (attrs == platform::kInvalidFileAttributes || (attrs & platform::kFileAttributeDirectory)) return false;
+        if (!isFile(path)) return false;
         found = wideToUtf8(parentFolder(path));
         return true;
     };
@@ -76,8 +75,7 @@ std::string searchRoot(const std::wstring& root, const std::wstring& target,
 
 // Whether the folder a search found still holds the file it was found by.
 bool stillHolds(const std::string& folder, const std::wstring& target) {
-    const std::uint32_t attrs = platform::getFileAttributes(joinPath(utf8ToWide(folder), target));
-    return attrs != platform::kInvalidFileAttributes && !(attrs & platform::kFileAttributeDirectory);
+    return isFile(joinPath(utf8ToWide(folder), target));
 }
 
 std::vector<std::wstring> logicalDriveRoots() {

@@ -59,6 +59,12 @@ bool isFolder(const std::wstring& path) {
     return attrs != platform::kInvalidFileAttributes && (attrs & platform::kFileAttributeDirectory);
 }
 
+bool isFile(const std::wstring& path) {
+    if (path.empty()) return false;
+    const std::uint32_t attrs = platform::getFileAttributes(path);
+    return attrs != platform::kInvalidFileAttributes && !(attrs & platform::kFileAttributeDirectory);
+}
+
 bool isNetworkPath(const std::wstring& path) { return beginsWithSeparatorPair(path); }
 
 bool isNetworkPath(const std::string& path) { return beginsWithSeparatorPair(path); }

@@ -21,6 +21,8 @@ std::wstring joinPath(const std::wstring& folder, const std::wstring& name);
 bool pathExists(const std::wstring& path);
 bool pathExists(const std::string& path);
 bool isFolder(const std::wstring& path);
+// Whether the path names an existing file (anything but a folder).
+bool isFile(const std::wstring& path);
 
 // A path that begins with a pair of separators, "\\" or "//" or one of each:
 // Windows reads every such path as a network (or device) path.

@@ -1,9 +1,9 @@
 #include "engine/uninstall_command.h"
 
 #include "engine/ascii_case.h"
+#include "engine/path_text.h"
 #include "engine/system_tool_path.h"
 #include "engine/text_conversion.h"
-#include "platform/files.h"
 #include "platform/types.h"
 
 namespace {
@@ -18,11 +18,6 @@ size_t skipBlanks(const std::wstring& s, size_t i) {
 std::wstring withoutTrailingBlanks(std::wstring s) {
     while (!s.empty() && isBlank(s.back())) s.pop_back();
     return s;
-}
-
-bool isExistingFile(const std::wstring& path) {
-    std::uint32_t attrs = platform::getFileAttributes(path);
-    return attrs != platform::kInvalidFileAttributes && !(attrs & platform::kFileAttributeDirectory);
 }
 
 }  // namespace
@@ -64,7 +59,7 @@ bool splitCommandLine(const std::wstring& command, std::wstring& exePath, std::w
     for (size_t end = rest.find(L' ');; end = rest.find(L' ', end + 1)) {
         size_t cut = end == std::wstring::npos ? rest.size() : end;
         std::wstring candidate = withoutTrailingBlanks(rest.substr(0, cut));
-        if (!candidate.empty() && isExistingFile(candidate)) winner = cut;
+        if (!candidate.empty() && isFile(candidate)) winner = cut;
         if (end == std::wstring::npos) break;
     }
     size_t cut = winner != std::wstring::npos ? winner : std::min(rest.find(L' '), rest.size());

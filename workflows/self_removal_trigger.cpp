@@ -10,7 +10,7 @@
 #include "app/command_text.h"
 #include "app/message_box.h"
 #include "app/uninstaller_window.h"
-#include "platform/files.h"
+#include "engine/path_text.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "workflows/single_uninstall.h"
@@ -24,11 +24,6 @@ struct RemovalProgram {
     QString path;  // native separators
     bool onMachine = false;
 };
-
-bool isMachineFile(const QString& windowsPath) {
-    const std::uint32_t attributes = platform::getFileAttributes(windowsPath.toStdWString());
-    return attributes != platform::kInvalidFileAttributes && !(attributes & platform::kFileAttributeDirectory);
-}
 
 // The product's UninstallString, read into a buffer of 1,024 units and
 // taken up to its first NUL; its type is not looked at. "" on any failure,
@@ -52,7 +47,7 @@ std::optional<RemovalProgram> findRemovalProgram() {
     const QString besideProgram = applicationFolder() + "/uninst.exe";
     if (QFileInfo(besideProgram).isFile()) return RemovalProgram{QDir::toNativeSeparators(besideProgram), false};
     const QString recorded = stripMatchingQuotes(productUninstallString().trimmed()).trimmed();
-    if (!recorded.isEmpty() && isMachineFile(recorded)) return RemovalProgram{QDir::toNativeSeparators(recorded), true};
+    if (!recorded.isEmpty() && isFile(recorded.toStdWString())) return RemovalProgram{QDir::toNativeSeparators(recorded), true};
     return std::nullopt;
 }
 
