@@ -26,11 +26,16 @@ const char* const kCriticalRefusedForced =
 // counted there and listed in the details.
 constexpr size_t kPathsNamedInText = 3;
 
+// The line that heads what the forced deletion will delete.
+QString pathsHeading(const std::vector<std::string>& paths) {
+    return paths.empty() ? QString::fromUtf8("未发现可删除的磁盘残留目录。")
+                         : QString::fromUtf8("将删除以下 %1 个磁盘残留/目录：").arg(QString::number(paths.size()));
+}
+
 // What the forced deletion will delete, in the confirmation's text itself:
 // the first few paths and how many more the details list.
 QString pathsSummary(const std::vector<std::string>& paths) {
-    if (paths.empty()) return QString::fromUtf8("\n\n未发现可删除的磁盘残留目录。");
-    QString summary = QString::fromUtf8("\n\n将删除以下 %1 个磁盘残留/目录：").arg(QString::number(paths.size()));
+    QString summary = "\n\n" + pathsHeading(paths);
     for (size_t i = 0; i < paths.size() && i < kPathsNamedInText; ++i) summary += "\n" + fromUtf8(paths[i]);
     if (paths.size() > kPathsNamedInText)
         summary += QString::fromUtf8("\n……以及另外 %1 个（完整列表见详细信息）。")
@@ -92,10 +97,7 @@ void UninstallerWindow::forceDeleteEntry() {
 
     const QString text =
         QString::fromUtf8("⚠️ 即将强制删除该软件条目：\n\n软件: %1\n注册表位置: %2").arg(name, fromUtf8(entry.orgPath));
-    const QString detailed =
-        paths.empty() ? QString::fromUtf8("未发现可删除的磁盘残留目录。")
-                      : QString::fromUtf8("将删除以下 %1 个磁盘残留/目录：\n").arg(QString::number(paths.size())) +
-                            pathLines(paths);
+    const QString detailed = paths.empty() ? pathsHeading(paths) : pathsHeading(paths) + "\n" + pathLines(paths);
     if (MessageBox::ask(this, QMessageBox::Critical, QString::fromUtf8("强制删除此条目"), text,
                         QString::fromUtf8(kForcedWarning) + pathsSummary(paths), detailed,
                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)

@@ -30,6 +30,29 @@ void refusedEntries(UninstallMachine& m) {
                "\"UninstallString\"=\"C:\\\\Users\\\\User\\\\AppData\\\\Local\\\\Programs\\\\Gone\\\\uninst.exe\"\n");
 }
 
+// Runs the batch, Yes to its preview and Ok to its summary; the leftover
+// dialog it offers is read and cancelled. Answers the dialog's list.
+QString runBatchReadingTheLeftovers(UninstallWindow& u) {
+    QString listed;
+    setDialogShownHook([&](QDialog* dialog) {
+        listed = dialog->findChild<QTextEdit*>("leftoverList")->toPlainText();
+        dialog->findChild<QPushButton*>("cancelButton")->click();
+    });
+    answer({QMessageBox::Yes, QMessageBox::Ok});
+    u.invoke("batchUninstall");
+    setDialogShownHook({});
+    return listed;
+}
+
+// The machine's history records as "op|name|ok or fail|detail".
+QStringList historyLines(const UninstallMachine& m) {
+    QStringList lines;
+    for (const QJsonObject& r : m.historyRecords())
+        lines << r["op"].toString() + "|" + r["name"].toString() + "|" + (r["success"].toBool() ? "ok" : "fail") +
+                     "|" + r["detail"].toString();
+    return lines;
+}
+
 }  // namespace
 
 TEST(BatchUninstall, PreviewSortsTheSelectionAndNothingLeftExplainsWhy) {
@@ -85,14 +108,7 @@ TEST(BatchUninstall, RunsEveryProgramUnderOneRestorePoint) {
     UninstallWindow u;
     u.select({"Cancelled Product", "Editor", "Failing Product", "Viewer"});
 
-    QString listed;
-    setDialogShownHook([&](QDialog* dialog) {
-        listed = dialog->findChild<QTextEdit*>("leftoverList")->toPlainText();
-        dialog->findChild<QPushButton*>("cancelButton")->click();
-    });
-    answer({QMessageBox::Yes, QMessageBox::Ok});
-    u.invoke("batchUninstall");
-    setDialogShownHook({});
+    const QString listed = runBatchReadingTheLeftovers(u);
 
     const QStringList boxes = shownBoxes();
     ASSERT_EQ(boxes.size(), 2);
@@ -102,11 +118,7 @@ TEST(BatchUninstall, RunsEveryProgramUnderOneRestorePoint) {
                           "C:\\Users\\User\\AppData\\Roaming\\Editor\nC:\\Users\\User\\AppData\\Roaming\\Viewer\n");
     EXPECT_TRUE(m.exists("C:\\Users\\User\\AppData\\Roaming\\Editor")) << "Cancel deletes nothing";
 
-    QStringList recorded;
-    for (const QJsonObject& r : m.historyRecords())
-        recorded << r["op"].toString() + "|" + r["name"].toString() + "|" + (r["success"].toBool() ? "ok" : "fail") +
-                        "|" + r["detail"].toString();
-    EXPECT_EQ(recorded, (QStringList{QString::fromUtf8("批量卸载|Editor|ok|"),
+    EXPECT_EQ(historyLines(m), (QStringList{QString::fromUtf8("批量卸载|Editor|ok|"),
                                      QString::fromUtf8("批量卸载|Failing Product|fail|卸载返回失败"),
                                      QString::fromUtf8("批量卸载|Viewer|ok|")}));
 
@@ -259,14 +271,7 @@ TEST(BatchUninstall, CancelStopsBeforeTheNextProgram) {
         writeFile(m.machinePath("go"), "");
     });
     presser.start(20);
-    QString listed;
-    setDialogShownHook([&](QDialog* dialog) {
-        listed = dialog->findChild<QTextEdit*>("leftoverList")->toPlainText();
-        dialog->findChild<QPushButton*>("cancelButton")->click();
-    });
-    answer({QMessageBox::Yes, QMessageBox::Ok});
-    u.invoke("batchUninstall");
-    setDialogShownHook({});
+    const QString listed = runBatchReadingTheLeftovers(u);
 
     EXPECT_TRUE(cancelShown);
     EXPECT_TRUE(QFile::exists(m.machinePath("alpha-finished"))) << "the running uninstaller is not interrupted";
@@ -276,10 +281,7 @@ TEST(BatchUninstall, CancelStopsBeforeTheNextProgram) {
                                                        "已停止批量卸载：其余 2 个程序未卸载。"));
     EXPECT_EQ(listed, QString::fromUtf8("以下 1 个残留文件/目录来自刚卸载的软件，确认后一并清理：\n\n") +
                           "C:\\Users\\User\\AppData\\Roaming\\Alpha\n");
-    QStringList recorded;
-    for (const QJsonObject& r : m.historyRecords())
-        recorded << r["op"].toString() + "|" + r["name"].toString() + "|" + (r["success"].toBool() ? "ok" : "fail");
-    EXPECT_EQ(recorded, QStringList{QString::fromUtf8("批量卸载|Alpha|ok")});
+    EXPECT_EQ(historyLines(m), QStringList{QString::fromUtf8("批量卸载|Alpha|ok|")});
 
     const QStringList journal = m.restoreJournal();
     ASSERT_EQ(journal.size(), 3) << journal.join("\n").toStdString();
