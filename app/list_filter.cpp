@@ -1,6 +1,8 @@
 // Narrowing the table to what the user looks for: search words, the status
 // filter and the leftovers-only box.
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QSet>
 #include <QStatusBar>
 
 #include "app/highlight_delegate.h"
@@ -95,6 +97,8 @@ void UninstallerWindow::filterSoftware() {
         }
     }
 
+    dropHiddenFromSelection();
+
     const int total = static_cast<int>(softwareList.size());
     QString message;
     if (visible == 0 && !terms.isEmpty())
@@ -118,4 +122,22 @@ QString UninstallerWindow::selectionSuffix() {
     }
     if (selected == 0) return {};
     return QString::fromUtf8("　已选 %1 个，共 %2").arg(QString::number(selected), QString::fromStdString(selectedSize.toString()));
+}
+
+void UninstallerWindow::dropHiddenFromSelection() {
+    // While the rows are rebuilt their hidden flags are not yet the new
+    // rows' own: the filter that ends every fill calls this again.
+    if (!table || listLocked()) return;
+    QItemSelectionModel* model = table->selectionModel();
+    if (!model) return;
+    // Any selected cell counts: a row the user cannot see keeps none.
+    QSet<int> hiddenRows;
+    for (const QModelIndex& index : model->selectedIndexes())
+        if (table->isRowHidden(index.row())) hiddenRows.insert(index.row());
+    QItemSelection hidden;
+    for (const int row : std::as_const(hiddenRows))
+        hidden.select(table->model()->index(row, 0), table->model()->index(row, table->columnCount() - 1));
+    if (!hidden.isEmpty()) model->select(hidden, QItemSelectionModel::Deselect);
+    const QModelIndex current = model->currentIndex();
+    if (current.isValid() && table->isRowHidden(current.row())) model->clearCurrentIndex();
 }

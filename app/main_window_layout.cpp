@@ -191,6 +191,12 @@ void UninstallerWindow::buildUi() {
     table->setItemDelegateForColumn(0, highlightDelegate);
     table->viewport()->installEventFilter(this);
     connect(table, &QTableWidget::doubleClicked, this, &UninstallerWindow::showDetails);
+    // However a row gets selected or current (a Shift+click range, a jump to
+    // a program), a hidden one does not stay so.
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &UninstallerWindow::dropHiddenFromSelection);
+    connect(table->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &UninstallerWindow::dropHiddenFromSelection);
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &UninstallerWindow::showSelectionSummary);
     centralLayout->addWidget(table);

@@ -132,6 +132,9 @@ private:
     void invertVisibleSelection();
     void showSelectionSummary();
     QString selectionSuffix();
+    // Rows the search or the filters hide leave the selection, and the current
+    // row is cleared when it is hidden: commands act only on rows in view.
+    void dropHiddenFromSelection();
     void sortByHeaderIndicator();
     void rebuildVisibleGroups();
     void fillRow(int row, SoftwareInfo* sw);

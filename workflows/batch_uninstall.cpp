@@ -18,6 +18,7 @@
 #include "workflows/delete_failure.h"
 #include "workflows/flow_dialog.h"
 #include "workflows/leftover_search.h"
+#include "workflows/named_in_text.h"
 #include "workflows/restore_point.h"
 #include "workflows/single_uninstall.h"
 
@@ -44,11 +45,29 @@ QString skippedReasons(const BatchPlan& plan) {
     return reasons.trimmed();
 }
 
+QString previewHeading(const BatchPlan& plan) {
+    return QString::fromUtf8("即将批量卸载 %1 个程序，预计释放空间：%2")
+        .arg(plan.toUninstall.size())
+        .arg(QString::fromStdString(plan.total.toString()));
+}
+
+QString bulleted(const QString& name) { return QString::fromUtf8("• ") + name; }
+
+// What the preview names in its own text: the programs it will uninstall, the
+// first few of them, and how many selected ones it leaves alone. Every name
+// stands in the details.
+QString previewSummary(const BatchPlan& plan) {
+    QStringList names;
+    for (const SoftwareInfo* sw : plan.toUninstall) names << bulleted(nameOf(sw));
+    QString text = previewHeading(plan) + "\n" + firstFewAndTheRest(names);
+    const qsizetype skipped = plan.blocked.size() + plan.orphans.size() + (plan.selfFound ? 1 : 0);
+    if (skipped > 0) text += QString::fromUtf8("\n\n另有 %1 个所选项不会卸载（原因见详细信息）。").arg(skipped);
+    return text;
+}
+
 QString previewDetails(const BatchPlan& plan) {
-    QString text = QString::fromUtf8("即将批量卸载 %1 个程序，预计释放空间：%2\n\n")
-                       .arg(plan.toUninstall.size())
-                       .arg(QString::fromStdString(plan.total.toString()));
-    for (const SoftwareInfo* sw : plan.toUninstall) text += QString::fromUtf8("• ") + nameOf(sw) + "\n";
+    QString text = previewHeading(plan) + "\n\n";
+    for (const SoftwareInfo* sw : plan.toUninstall) text += bulleted(nameOf(sw)) + "\n";
     if (!plan.blocked.isEmpty()) {
         text += QString::fromUtf8("\n已跳过 %1 个系统关键项：\n").arg(plan.blocked.size());
         for (const QString& name : plan.blocked) text += QString::fromUtf8("• ") + name + "\n";
@@ -95,7 +114,8 @@ void UninstallerWindow::batchUninstall() {
         return;
     }
     if (MessageBox::ask(this, QMessageBox::Warning, QString::fromUtf8("批量卸载预览"),
-                        QString::fromUtf8("确认批量卸载以下程序？此操作不可撤销。"), {}, previewDetails(plan),
+                        QString::fromUtf8("确认批量卸载以下程序？此操作不可撤销。"), previewSummary(plan),
+                        previewDetails(plan),
                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     if (busy) return;

@@ -9,6 +9,7 @@
 #include "app/uninstaller_window.h"
 #include "workflows/delete_failure.h"
 #include "workflows/leftover_search.h"
+#include "workflows/named_in_text.h"
 
 void UninstallerWindow::scanResiduals() {
     const int row = table ? table->currentRow() : -1;
@@ -71,10 +72,11 @@ void UninstallerWindow::batchDeleteResiduals() {
         return;
     }
     const QString count = QString::number(paths.size());
-    // The box names every path it is about to delete.
+    // The box names what it is about to delete: the first paths in its own
+    // text, every path in its details.
     if (MessageBox::ask(this, QMessageBox::Question, QString::fromUtf8("批量删除残留预览"),
-                        QString::fromUtf8("即将删除 %1 个残留文件/目录（送回收站）。确认吗？").arg(count), QString(),
-                        pathLines(paths), QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+                        QString::fromUtf8("即将删除 %1 个残留文件/目录（送回收站）。确认吗？").arg(count),
+                        pathsSummary(paths), pathLines(paths), QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     if (busy) return;
     busy = true;

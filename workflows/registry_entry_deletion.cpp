@@ -4,6 +4,7 @@
 #include "app/uninstaller_window.h"
 #include "workflows/delete_failure.h"
 #include "workflows/leftover_search.h"
+#include "workflows/named_in_text.h"
 
 namespace {
 
@@ -21,27 +22,6 @@ const char* const kCriticalRefused =
     "该条目为系统关键组件（如 Windows 更新 / 驱动 / 运行库），删除可能导致系统功能异常，已阻止。";
 const char* const kCriticalRefusedForced =
     "该条目为系统关键组件（如 Windows 更新 / 驱动 / 运行库），即使强制删除也已阻止。";
-
-// How many of the paths the confirmation names in its own text; the rest are
-// counted there and listed in the details.
-constexpr size_t kPathsNamedInText = 3;
-
-// The line that heads what the forced deletion will delete.
-QString pathsHeading(const std::vector<std::string>& paths) {
-    return paths.empty() ? QString::fromUtf8("未发现可删除的磁盘残留目录。")
-                         : QString::fromUtf8("将删除以下 %1 个磁盘残留/目录：").arg(QString::number(paths.size()));
-}
-
-// What the forced deletion will delete, in the confirmation's text itself:
-// the first few paths and how many more the details list.
-QString pathsSummary(const std::vector<std::string>& paths) {
-    QString summary = "\n\n" + pathsHeading(paths);
-    for (size_t i = 0; i < paths.size() && i < kPathsNamedInText; ++i) summary += "\n" + fromUtf8(paths[i]);
-    if (paths.size() > kPathsNamedInText)
-        summary += QString::fromUtf8("\n……以及另外 %1 个（完整列表见详细信息）。")
-                       .arg(QString::number(paths.size() - kPathsNamedInText));
-    return summary;
-}
 
 // A system-critical entry is never deleted: the refusal is logged (R6) and shown.
 void refuseSystemCritical(QWidget* parent, const SoftwareInfo& entry, const char* logDetail, const char* refusal) {
@@ -99,7 +79,7 @@ void UninstallerWindow::forceDeleteEntry() {
         QString::fromUtf8("⚠️ 即将强制删除该软件条目：\n\n软件: %1\n注册表位置: %2").arg(name, fromUtf8(entry.orgPath));
     const QString detailed = paths.empty() ? pathsHeading(paths) : pathsHeading(paths) + "\n" + pathLines(paths);
     if (MessageBox::ask(this, QMessageBox::Critical, QString::fromUtf8("强制删除此条目"), text,
-                        QString::fromUtf8(kForcedWarning) + pathsSummary(paths), detailed,
+                        QString::fromUtf8(kForcedWarning) + "\n\n" + pathsSummary(paths), detailed,
                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     if (isSystemCritical(&entry)) {

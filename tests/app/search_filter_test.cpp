@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QItemSelectionModel>
 #include <QStatusBar>
 
 #include "app/search_keywords.h"
@@ -130,8 +132,70 @@ TEST_F(Filtering, StatusLeftoverFiltersMessagesAndSorting) {
     for (int row = 0; row < table->rowCount(); ++row)
         if (table->item(row, 0)->text() == "Old Tool") table->selectRow(row);
     search("  %2 nothing  ");
-    EXPECT_EQ(status(), QString::fromUtf8("未找到与「%2 nothing」匹配的项（共 4 个软件，已全部被过滤隐藏）　已选 1 个，共 1.00 KB"))
-        << "hidden selected rows still count";
+    EXPECT_EQ(status(), QString::fromUtf8("未找到与「%2 nothing」匹配的项（共 4 个软件，已全部被过滤隐藏）"))
+        << "a hidden row leaves the selection";
+}
+
+// Whatever selects a row or makes it current (a Ctrl+click before a search,
+// a Shift+click range over hidden rows, a jump to a program), a row the
+// search or a filter hides is neither selected nor current.
+TEST_F(Filtering, HiddenRowsLeaveTheSelectionAndTheCurrentRow) {
+    SoftwareInfo running = record("Busy App");
+    running.isRunningTime = true;
+    SoftwareInfo git = record("Git");
+    git.size = ByteSize(2048);
+    SoftwareInfo zip = record("7-Zip");
+    zip.size = ByteSize(1024);
+    show({git, zip, record("Plain"), running});
+    QTableWidget* table = window_.softwareTable();
+    QItemSelectionModel* selection = table->selectionModel();
+    auto rowOf = [&](const QString& name) {
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (table->item(row, 0)->text() == name) return row;
+        return -1;
+    };
+    auto selectedNames = [&] {
+        QStringList names;
+        for (const QModelIndex& index : selection->selectedRows(0)) names << table->item(index.row(), 0)->text();
+        names.sort();
+        return names;
+    };
+    auto current = [&] { return table->currentRow() < 0 ? QString() : table->item(table->currentRow(), 0)->text(); };
+    auto selectRow = [&](const QString& name, QItemSelectionModel::SelectionFlags how) {
+        selection->setCurrentIndex(table->model()->index(rowOf(name), 0), how | QItemSelectionModel::Rows);
+    };
+
+    selectRow("Plain", QItemSelectionModel::ClearAndSelect);
+    selectRow("7-Zip", QItemSelectionModel::Select);
+    selectRow("Git", QItemSelectionModel::Select);
+    EXPECT_TRUE(status().endsWith(QString::fromUtf8("已选 3 个，共 3.00 KB"))) << status().toStdString();
+    search("7-zip");
+    EXPECT_EQ(selectedNames(), QStringList{"7-Zip"});
+    EXPECT_EQ(current(), "");
+    EXPECT_EQ(status(), QString::fromUtf8("已找到：1，总大小：1.00 KB　已选 1 个，共 1.00 KB"));
+    search("");
+    EXPECT_EQ(selectedNames(), QStringList{"7-Zip"}) << "showing a row again does not select it again";
+
+    // "i" hides Busy App: a range over every row leaves it out.
+    search("i");
+    ASSERT_TRUE(table->isRowHidden(rowOf("Busy App")));
+    selection->select(QItemSelection(table->model()->index(0, 0), table->model()->index(table->rowCount() - 1, 6)),
+                      QItemSelectionModel::Select);
+    EXPECT_EQ(selectedNames(), (QStringList{"7-Zip", "Git", "Plain"}));
+    EXPECT_TRUE(status().endsWith(QString::fromUtf8("已选 3 个，共 3.00 KB"))) << status().toStdString();
+    // Made current while hidden, as a jump to it would: it is not kept so.
+    table->setCurrentCell(rowOf("Busy App"), 0);
+    EXPECT_EQ(current(), "");
+    EXPECT_EQ(selectedNames(), QStringList());
+
+    // The status filter hides every selected row.
+    search("");
+    selectRow("Git", QItemSelectionModel::ClearAndSelect);
+    window_.findChildren<QComboBox*>().first()->setCurrentIndex(2);
+    EXPECT_EQ(visibleNames(), QStringList{"Busy App"});
+    EXPECT_EQ(selectedNames(), QStringList());
+    EXPECT_EQ(current(), "");
+    EXPECT_EQ(status(), QString::fromUtf8("已找到：1，总大小：0.00 B"));
 }
 
 TEST_F(Filtering, EmptyListShowsZeroFound) {

@@ -213,7 +213,7 @@ TEST(TableFillSelection, RefreshKeepsTheProgramsSelectedAndCurrent) {
     EXPECT_EQ(table->rowCount(), 3);
 }
 
-TEST(TableFillSelection, SystemComponentsToggleKeepsSelectedAndHiddenRows) {
+TEST(TableFillSelection, SystemComponentsToggleKeepsTheVisibleSelection) {
     AppFixture m;
     entry(m, "A", "Alpha");
     entry(m, "B", "Beta");
@@ -225,19 +225,47 @@ TEST(TableFillSelection, SystemComponentsToggleKeepsSelectedAndHiddenRows) {
     WindowTestAccess::rescan(w);
     QTableWidget* table = w.softwareTable();
     pick(table, {"Beta", "Zeta"});
-    // A search hides Beta; it stays selected, as a filter leaves it.
+    // A search hides Beta: it leaves the selection.
     w.findChild<QLineEdit*>()->setText("zeta");
     ASSERT_TRUE(table->isRowHidden(rowOf(table, "Beta")));
+    EXPECT_EQ(selectedTexts(table), QStringList{"Zeta"});
 
     for (const int rows : {5, 3}) {
         QMetaObject::invokeMethod(&w, "toggleShowSystemComponents", Qt::DirectConnection);
         ASSERT_EQ(table->rowCount(), rows);
-        EXPECT_EQ(selectedTexts(table), (QStringList{"Beta", "Zeta"})) << rows;
+        EXPECT_EQ(selectedTexts(table), QStringList{"Zeta"}) << rows;
         EXPECT_EQ(currentText(table), "Zeta") << rows;
         EXPECT_TRUE(table->isRowHidden(rowOf(table, "Beta")));
-        EXPECT_TRUE(w.statusBar()->currentMessage().contains(QString::fromUtf8("已选 2 个")))
+        EXPECT_TRUE(w.statusBar()->currentMessage().endsWith(QString::fromUtf8("已选 1 个，共 0.00 B")))
             << w.statusBar()->currentMessage().toStdString();
     }
+}
+
+// A rebuild under an active search: a selected program that the search now
+// hides leaves the selection, and the current row with it.
+TEST(TableFillSelection, ARowHiddenAfterARebuildLeavesTheSelection) {
+    AppFixture m;
+    entry(m, "A", "Alpha");
+    entry(m, "B", "Beta");
+    entry(m, "Z", "Zeta");
+    UninstallerWindow w;
+    w.buildUi();
+    WindowTestAccess::rescan(w);
+    QTableWidget* table = w.softwareTable();
+    w.findChild<QLineEdit*>()->setText("eta");
+    pick(table, {"Zeta", "Beta"});
+    ASSERT_EQ(selectedTexts(table), (QStringList{"Beta", "Zeta"}));
+
+    // Beta is renamed elsewhere and no longer matches.
+    entry(m, "B", "Bravo");
+    refresh(w);
+    EXPECT_TRUE(table->isRowHidden(rowOf(table, "Bravo")));
+    EXPECT_EQ(selectedTexts(table), QStringList{"Zeta"});
+    EXPECT_EQ(currentText(table), "");
+    EXPECT_TRUE(w.statusBar()->currentMessage().endsWith(QString::fromUtf8("已选 1 个，共 0.00 B")))
+        << w.statusBar()->currentMessage().toStdString();
+    w.findChild<QLineEdit*>()->clear();
+    EXPECT_EQ(selectedTexts(table), QStringList{"Zeta"});
 }
 
 TEST(TableFillSelection, IdentityIsTheUninstallKeyNotTheNameOrRow) {

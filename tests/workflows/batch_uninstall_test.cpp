@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
@@ -72,6 +74,10 @@ TEST(BatchUninstall, PreviewSortsTheSelectionAndNothingLeftExplainsWhy) {
     EXPECT_EQ(preview.defaultButton, QMessageBox::No) << "Enter runs nothing";
     EXPECT_EQ(preview.title, QString::fromUtf8("批量卸载预览"));
     EXPECT_EQ(preview.text, QString::fromUtf8("确认批量卸载以下程序？此操作不可撤销。"));
+    // What it will uninstall stands in its visible text, not only behind Show Details.
+    EXPECT_EQ(preview.informativeText,
+              QString::fromUtf8("即将批量卸载 2 个程序，预计释放空间：1.00 MB\n• Editor\n• Viewer\n\n"
+                                "另有 3 个所选项不会卸载（原因见详细信息）。"));
     // Rows are listed in the table's order (by name), as the selection gives them.
     EXPECT_EQ(preview.detailedText,
               QString::fromUtf8("即将批量卸载 2 个程序，预计释放空间：1.00 MB\n\n• Editor\n• Viewer\n"
@@ -342,4 +348,73 @@ TEST(BatchUninstall, TheRebuiltListKeepsOnlyTheSkippedEntrySelected) {
     ASSERT_FALSE(u.lists("Delta"));
     EXPECT_EQ(u.selectedNames(), QStringList{"Gone App"});
     EXPECT_EQ(u.currentName(), "");
+}
+
+// A row the search or the status filter hides leaves the selection, and the
+// current row too: 卸载所选软件 and 批量卸载 act only on the rows in view,
+// or warn that nothing is selected.
+TEST(BatchUninstall, CommandsActOnlyOnRowsInView) {
+    UninstallMachine m;
+    m.userProgram("Git", "Git").userProgram("7-Zip", "7-Zip");
+    UninstallWindow u;
+    auto* search = u.w.findChild<QLineEdit*>();
+    auto* statusFilter = u.w.findChildren<QComboBox*>().first();
+    auto click = [&](const char* button) { u.w.findChild<QPushButton*>(button)->click(); };
+    const QString noSelection = langText(8).toString() + "|" + langText(9).toString();
+
+    u.pick("Git");
+    search->setText("7-Zip");
+    EXPECT_EQ(u.selectedNames(), QStringList());
+    EXPECT_EQ(u.currentName(), "");
+    EXPECT_FALSE(u.w.statusBar()->currentMessage().contains(QString::fromUtf8("已选")))
+        << u.w.statusBar()->currentMessage().toStdString();
+    answer({QMessageBox::Ok, QMessageBox::Ok});
+    click("uninstallBtn");
+    click("batchUninstallBtn");
+    EXPECT_EQ(shownBoxes(),
+              (QStringList{noSelection, QString::fromUtf8("批量卸载|请先按住 Ctrl / Shift 在列表中选择要卸载的软件。")}));
+
+    // Clearing the search shows Git again, but does not select it again.
+    search->clear();
+    EXPECT_EQ(u.selectedNames(), QStringList());
+
+    // Git and 7-Zip selected, Git current; the search leaves 7-Zip alone in view.
+    MessageBox::clearAnswers();
+    u.select({"Git", "7-Zip"});
+    u.table()->selectionModel()->setCurrentIndex(u.table()->model()->index(u.rowOf("Git"), 0),
+                                                 QItemSelectionModel::NoUpdate);
+    search->setText("7-Zip");
+    EXPECT_EQ(u.selectedNames(), QStringList{"7-Zip"});
+    EXPECT_EQ(u.currentName(), "");
+    EXPECT_TRUE(u.w.statusBar()->currentMessage().contains(QString::fromUtf8("已选 1 个，共")))
+        << u.w.statusBar()->currentMessage().toStdString();
+    answer({QMessageBox::Ok});
+    click("uninstallBtn");
+    EXPECT_EQ(shownBoxes(), QStringList{noSelection});
+    EXPECT_TRUE(m.exists(UninstallMachine::folderOf("Git") + "\\app.exe"));
+
+    MessageBox::clearAnswers();
+    answer({QMessageBox::Yes, QMessageBox::Ok});
+    click("batchUninstallBtn");
+    ASSERT_FALSE(MessageBox::answeredBoxes().isEmpty());
+    const MessageBox::Shown preview = MessageBox::answeredBoxes()[0];
+    // 7-Zip's folder: its program and its uninstaller.
+    const QString heading = QString::fromUtf8("即将批量卸载 1 个程序，预计释放空间：296.00 B");
+    EXPECT_EQ(preview.informativeText, heading + QString::fromUtf8("\n• 7-Zip"));
+    EXPECT_EQ(preview.detailedText, heading + QString::fromUtf8("\n\n• 7-Zip\n"));
+    EXPECT_FALSE(u.lists("7-Zip"));
+    EXPECT_TRUE(u.lists("Git")) << "the hidden program was not uninstalled";
+    EXPECT_TRUE(m.exists(UninstallMachine::folderOf("Git") + "\\app.exe"));
+
+    // The status filter 运行中 with no program running hides every row.
+    search->clear();
+    u.pick("Git");
+    statusFilter->setCurrentIndex(2);
+    EXPECT_EQ(u.selectedNames(), QStringList());
+    EXPECT_EQ(u.currentName(), "");
+    MessageBox::clearAnswers();
+    answer({QMessageBox::Ok});
+    click("batchUninstallBtn");
+    EXPECT_EQ(shownBoxes(), QStringList{QString::fromUtf8("批量卸载|请先按住 Ctrl / Shift 在列表中选择要卸载的软件。")});
+    EXPECT_TRUE(u.lists("Git"));
 }
