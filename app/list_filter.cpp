@@ -138,6 +138,16 @@ void UninstallerWindow::dropHiddenFromSelection() {
     for (const int row : std::as_const(hiddenRows))
         hidden.select(table->model()->index(row, 0), table->model()->index(row, table->columnCount() - 1));
     if (!hidden.isEmpty()) model->select(hidden, QItemSelectionModel::Deselect);
+    // A hidden current row gives way to the topmost selected row still in
+    // view, so the single-row commands act on a row the user sees selected;
+    // with none, no row is current.
     const QModelIndex current = model->currentIndex();
-    if (current.isValid() && table->isRowHidden(current.row())) model->clearCurrentIndex();
+    if (!current.isValid() || !table->isRowHidden(current.row())) return;
+    int topmost = -1;
+    for (const QModelIndex& index : model->selectedRows(0))
+        if (topmost < 0 || index.row() < topmost) topmost = index.row();
+    if (topmost >= 0)
+        model->setCurrentIndex(table->model()->index(topmost, current.column()), QItemSelectionModel::NoUpdate);
+    else
+        model->clearCurrentIndex();
 }

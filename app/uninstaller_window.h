@@ -132,8 +132,9 @@ private:
     void invertVisibleSelection();
     void showSelectionSummary();
     QString selectionSuffix();
-    // Rows the search or the filters hide leave the selection, and the current
-    // row is cleared when it is hidden: commands act only on rows in view.
+    // Rows the search or the filters hide leave the selection, and a hidden
+    // current row gives way to a selected row in view (or to none): commands
+    // act only on rows the user can see.
     void dropHiddenFromSelection();
     void sortByHeaderIndicator();
     void rebuildVisibleGroups();

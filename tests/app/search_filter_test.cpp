@@ -171,7 +171,7 @@ TEST_F(Filtering, HiddenRowsLeaveTheSelectionAndTheCurrentRow) {
     EXPECT_TRUE(status().endsWith(QString::fromUtf8("已选 3 个，共 3.00 KB"))) << status().toStdString();
     search("7-zip");
     EXPECT_EQ(selectedNames(), QStringList{"7-Zip"});
-    EXPECT_EQ(current(), "");
+    EXPECT_EQ(current(), "7-Zip") << "the hidden current row gives way to the selected row in view";
     EXPECT_EQ(status(), QString::fromUtf8("已找到：1，总大小：1.00 KB　已选 1 个，共 1.00 KB"));
     search("");
     EXPECT_EQ(selectedNames(), QStringList{"7-Zip"}) << "showing a row again does not select it again";
@@ -187,6 +187,9 @@ TEST_F(Filtering, HiddenRowsLeaveTheSelectionAndTheCurrentRow) {
     table->setCurrentCell(rowOf("Busy App"), 0);
     EXPECT_EQ(current(), "");
     EXPECT_EQ(selectedNames(), QStringList());
+    selectRow("Plain", QItemSelectionModel::ClearAndSelect);
+    selection->setCurrentIndex(table->model()->index(rowOf("Busy App"), 0), QItemSelectionModel::NoUpdate);
+    EXPECT_EQ(current(), "Plain");
 
     // The status filter hides every selected row.
     search("");

@@ -242,7 +242,7 @@ TEST(TableFillSelection, SystemComponentsToggleKeepsTheVisibleSelection) {
 }
 
 // A rebuild under an active search: a selected program that the search now
-// hides leaves the selection, and the current row with it.
+// hides leaves the selection, and the current row moves to one in view.
 TEST(TableFillSelection, ARowHiddenAfterARebuildLeavesTheSelection) {
     AppFixture m;
     entry(m, "A", "Alpha");
@@ -261,7 +261,7 @@ TEST(TableFillSelection, ARowHiddenAfterARebuildLeavesTheSelection) {
     refresh(w);
     EXPECT_TRUE(table->isRowHidden(rowOf(table, "Bravo")));
     EXPECT_EQ(selectedTexts(table), QStringList{"Zeta"});
-    EXPECT_EQ(currentText(table), "");
+    EXPECT_EQ(currentText(table), "Zeta");
     EXPECT_TRUE(w.statusBar()->currentMessage().endsWith(QString::fromUtf8("已选 1 个，共 0.00 B")))
         << w.statusBar()->currentMessage().toStdString();
     w.findChild<QLineEdit*>()->clear();

@@ -385,12 +385,13 @@ TEST(BatchUninstall, CommandsActOnlyOnRowsInView) {
                                                  QItemSelectionModel::NoUpdate);
     search->setText("7-Zip");
     EXPECT_EQ(u.selectedNames(), QStringList{"7-Zip"});
-    EXPECT_EQ(u.currentName(), "");
+    EXPECT_EQ(u.currentName(), "7-Zip") << "the selected row in view becomes current";
     EXPECT_TRUE(u.w.statusBar()->currentMessage().contains(QString::fromUtf8("已选 1 个，共")))
         << u.w.statusBar()->currentMessage().toStdString();
-    answer({QMessageBox::Ok});
+    answer({QMessageBox::No});
     click("uninstallBtn");
-    EXPECT_EQ(shownBoxes(), QStringList{noSelection});
+    ASSERT_EQ(MessageBox::answeredBoxes().size(), 1);
+    EXPECT_EQ(MessageBox::answeredBoxes()[0].text, langText(11).toString().arg("7-Zip", ""));
     EXPECT_TRUE(m.exists(UninstallMachine::folderOf("Git") + "\\app.exe"));
 
     MessageBox::clearAnswers();
