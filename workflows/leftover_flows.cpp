@@ -76,7 +76,8 @@ void UninstallerWindow::batchDeleteResiduals() {
     // text, every path in its details.
     if (MessageBox::ask(this, QMessageBox::Question, QString::fromUtf8("批量删除残留预览"),
                         QString::fromUtf8("即将删除 %1 个残留文件/目录（送回收站）。确认吗？").arg(count),
-                        pathsSummary(paths), pathLines(paths), QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+                        pathsSummary(paths), pathLines(paths), QMessageBox::Yes | QMessageBox::No,
+                        QMessageBox::No) != QMessageBox::Yes)
         return;
     if (busy) return;
     busy = true;
