@@ -9,8 +9,8 @@
 #include <QHeaderView>
 #include <QSettings>
 #include <QStatusBar>
-#include <QStyleHints>
 #include <QStyle>
+#include <QStyleHints>
 #include <QThread>
 #include <QTimer>
 
