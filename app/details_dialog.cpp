@@ -3,13 +3,17 @@
 #include <QDialog>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/appearance/icon_cache.h"
 #include "app/command_text.h"
@@ -24,6 +28,37 @@ QLineEdit* readOnlyLine(const QString& value, QWidget* parent) {
     auto* edit = new QLineEdit(value, parent);
     edit->setReadOnly(true);
     return edit;
+}
+
+// A run of this many characters without a blank may be broken anywhere.
+constexpr int kLongWord = 30;
+
+// The text with a zero-width space between the characters of every long run
+// without blanks (a path, a name made of one word), so that a label can wrap
+// it: a label breaks lines only where the text allows it.
+QString breakable(const QString& text) {
+    QString out;
+    for (qsizetype start = 0, end = 0; start < text.size(); start = end) {
+        const bool blank = text[start].isSpace();
+        while (end < text.size() && text[end].isSpace() == blank) ++end;
+        const QStringView run = QStringView(text).mid(start, end - start);
+        if (blank || run.size() < kLongWord) {
+            out += run;
+            continue;
+        }
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            out += run[i];
+            if (i + 1 < run.size() && !run[i].isHighSurrogate()) out += QChar(0x200B);
+        }
+    }
+    return out;
+}
+
+// A value that wraps to the dialog's width instead of widening it.
+QLabel* wrappedLabel(const QString& text, QWidget* parent) {
+    QLabel* label = plainTextLabel(breakable(text), parent);
+    label->setWordWrap(true);
+    return label;
 }
 
 QString typeText(const SoftwareInfo& sw) {
@@ -44,8 +79,21 @@ void UninstallerWindow::showDetails() {
 
     QDialog dialog(this);
     dialog.setWindowTitle(langString(60));
-    dialog.resize(600, 580);
+    // Never wider or taller than the screen leaves to windows, so that every
+    // button stays in reach: long values wrap instead of widening it.
+    const QRect available = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    dialog.setMaximumSize(available.size());
+    dialog.resize(std::min(600, available.width()), std::min(580, available.height()));
     auto* layout = new QVBoxLayout(&dialog);
+    // The heading and the values scroll when long values need more height
+    // than the screen has; the buttons below them stay in view.
+    auto* values = new QWidget;
+    auto* valuesLayout = new QVBoxLayout(values);
+    valuesLayout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(&dialog);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
 
     auto* heading = new QHBoxLayout;
     auto* iconLabel = new QLabel(&dialog);
@@ -54,26 +102,25 @@ void UninstallerWindow::showDetails() {
     iconLabel->setPixmap(icon);
     heading->addWidget(iconLabel);
     auto* titles = new QVBoxLayout;
-    QLabel* nameLabel = plainTextLabel(str(sw->displayName), &dialog);
+    QLabel* nameLabel = wrappedLabel(str(sw->displayName), &dialog);
     nameLabel->setStyleSheet("font-size:16px; font-weight:bold;");
     titles->addWidget(nameLabel);
-    QLabel* versionLabel = plainTextLabel(langString(38) + ": " + str(sw->displayVersion), &dialog);
+    QLabel* versionLabel = wrappedLabel(langString(38) + ": " + str(sw->displayVersion), &dialog);
     versionLabel->setStyleSheet("color:#9da3ad;");
     titles->addWidget(versionLabel);
-    heading->addLayout(titles);
-    heading->addStretch();
-    layout->addLayout(heading);
+    heading->addLayout(titles, 1);
+    valuesLayout->addLayout(heading);
 
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->addRow(langString(37), plainTextLabel(str(sw->displayName), &dialog));
-    form->addRow(langString(38), plainTextLabel(str(sw->displayVersion), &dialog));
-    form->addRow(langString(41), plainTextLabel(str(sw->publisher), &dialog));
-    form->addRow(langString(39), plainTextLabel(str(sw->installDate), &dialog));
-    form->addRow(langString(40), plainTextLabel(QString::fromStdString(sw->size.toString()), &dialog));
-    form->addRow(QString::fromUtf8("类型"), plainTextLabel(typeText(*sw), &dialog));
-    form->addRow(langString(66), plainTextLabel(sw->isOrphaned ? langString(73) + QString::fromUtf8("（卸载程序不存在）") : langString(75), &dialog));
+    form->addRow(langString(37), wrappedLabel(str(sw->displayName), &dialog));
+    form->addRow(langString(38), wrappedLabel(str(sw->displayVersion), &dialog));
+    form->addRow(langString(41), wrappedLabel(str(sw->publisher), &dialog));
+    form->addRow(langString(39), wrappedLabel(str(sw->installDate), &dialog));
+    form->addRow(langString(40), wrappedLabel(QString::fromStdString(sw->size.toString()), &dialog));
+    form->addRow(QString::fromUtf8("类型"), wrappedLabel(typeText(*sw), &dialog));
+    form->addRow(langString(66), wrappedLabel(sw->isOrphaned ? langString(73) + QString::fromUtf8("（卸载程序不存在）") : langString(75), &dialog));
     form->addRow(langString(42), readOnlyLine(stripMatchingQuotes(str(sw->installLocation)), &dialog));
     form->addRow(QString::fromUtf8("注册表位置"), readOnlyLine(str(sw->orgPath), &dialog));
     auto* command = new QTextEdit(&dialog);
@@ -84,7 +131,10 @@ void UninstallerWindow::showDetails() {
     form->addRow(QString::fromUtf8("卸载命令"), command);
     if (!sw->helpLink.empty()) form->addRow(langString(28), readOnlyLine(str(sw->helpLink), &dialog));
     if (!sw->urlInfoAbout.empty()) form->addRow(langString(29), readOnlyLine(str(sw->urlInfoAbout), &dialog));
-    layout->addLayout(form);
+    valuesLayout->addLayout(form);
+    valuesLayout->addStretch();
+    scroll->setWidget(values);
+    layout->addWidget(scroll, 1);
 
     auto* section = new QLabel(QString::fromUtf8("功能"), &dialog);
     section->setStyleSheet("font-weight:bold;");

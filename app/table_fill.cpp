@@ -2,10 +2,13 @@
 // sorted by the header and filtered.
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QLayout>
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "app/appearance/icon_cache.h"
+#include "app/column_widths.h"
 #include "app/language_table.h"
 #include "app/plain_text.h"
 #include "app/row_identity.h"
@@ -72,6 +75,34 @@ void UninstallerWindow::fillRow(int row, SoftwareInfo* sw) {
     table->setItem(row, 6, status);
 }
 
+void UninstallerWindow::sizeColumnsToContents() {
+    table->resizeColumnsToContents();
+    // Before the window is first shown, its layouts have not given the table
+    // its width yet.
+    if (!table->isVisible()) {
+        if (layout()) layout()->activate();
+        if (centralWidget() && centralWidget()->layout()) centralWidget()->layout()->activate();
+    }
+    QHeaderView* header = table->horizontalHeader();
+    std::vector<int> columns, wanted, least;
+    int stretched = -1;  // the last column on screen fills the rest, at least its default width
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (table->isColumnHidden(column)) continue;
+        columns.push_back(column);
+        wanted.push_back(header->sectionSize(column));
+        least.push_back(header->sectionSizeHint(column));
+        stretched = static_cast<int>(columns.size()) - 1;
+    }
+    if (stretched >= 0 && header->stretchLastSection())
+        wanted[stretched] = least[stretched] = std::max(wanted[stretched], header->defaultSectionSize());
+    // The room beside a vertical scroll bar, which a long list has.
+    const int available = table->maximumViewportSize().width() - table->verticalScrollBar()->sizeHint().width();
+    const std::vector<int> widths = fairColumnWidths(wanted, least, available);
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (widths[i] != header->sectionSize(columns[i])) header->resizeSection(columns[i], widths[i]);
+}
+
 void UninstallerWindow::loadSoftwareList() {
     {
         // The rows point into the list: while they are rebuilt (events are
@@ -114,7 +145,7 @@ void UninstallerWindow::loadSoftwareList() {
         }
         table->setRowCount(row);
         if (!columnsResized) {
-            table->resizeColumnsToContents();
+            sizeColumnsToContents();
             columnsResized = true;
         }
         table->setSortingEnabled(true);

@@ -1,4 +1,5 @@
-// The tray icon, hiding to the tray and the real exit.
+// The tray icon, hiding to the tray and the real exit, which waits for a
+// destructive command that is still running.
 #include "app/tray_icon.h"
 
 #include <QCloseEvent>
@@ -7,8 +8,11 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QSettings>
+#include <QStatusBar>
 #include <QStyle>
+#include <QStyleHints>
 #include <QThread>
+#include <QTimer>
 
 #include "app/uninstaller_window.h"
 #include "platform/process_termination.h"
@@ -41,11 +45,7 @@ void UninstallerWindow::setupTrayIcon() {
     trayIcon->setToolTip(windowTitle());
 
     trayMenu = new QMenu(this);
-    trayMenu->addAction(QString::fromUtf8("显示主界面"), this, [this] {
-        showNormal();
-        raise();
-        activateWindow();
-    });
+    trayMenu->addAction(QString::fromUtf8("显示主界面"), this, [this] { showFromTray(); });
     trayMenu->addSeparator();
     trayMenu->addAction(QString::fromUtf8("退出"), this, [this] {
         quitting = true;
@@ -57,11 +57,36 @@ void UninstallerWindow::setupTrayIcon() {
 }
 
 void UninstallerWindow::onTrayActivated(QSystemTrayIcon::ActivationReason reason) {
-    if (reason != QSystemTrayIcon::DoubleClick && reason != QSystemTrayIcon::Trigger) return;
-    if (!isHidden() && isVisible()) {
-        hide();
+    // A double-click reaches here as a click (Trigger) and then DoubleClick: a
+    // click waits for the double-click interval before it toggles the window,
+    // so that the first click of a double-click never hides it.
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    if (reason == QSystemTrayIcon::DoubleClick) {
+        if (trayClickTimer) trayClickTimer->stop();
+        lastTrayDoubleClick.start();
+        showFromTray();
         return;
     }
+    if (reason != QSystemTrayIcon::Trigger) return;
+    // A third click right after a double-click belongs to the same gesture.
+    if (lastTrayDoubleClick.isValid() && lastTrayDoubleClick.elapsed() < interval) return;
+    if (!trayClickTimer) {
+        trayClickTimer = new QTimer(this);
+        trayClickTimer->setSingleShot(true);
+        connect(trayClickTimer, &QTimer::timeout, this, &UninstallerWindow::onTraySingleClick);
+    }
+    if (!trayClickTimer->isActive()) trayClickTimer->start(interval);
+}
+
+void UninstallerWindow::onTraySingleClick() {
+    // A minimised window counts as shown.
+    if (!isHidden() && isVisible())
+        hide();
+    else
+        showFromTray();
+}
+
+void UninstallerWindow::showFromTray() {
     showNormal();
     raise();
     activateWindow();
@@ -85,8 +110,15 @@ void UninstallerWindow::closeEvent(QCloseEvent* event) {
         return;
     }
 
-    // The real exit. The window's state is written before anything that could
-    // hold the exit up.
+    // The real exit. A destructive command still running is let end first:
+    // its history record, restore point and list are written, then the exit
+    // is made (nothing is ended by force).
+    if (runningCommands > 0) {
+        event->ignore();
+        putOffExit();
+        return;
+    }
+    // The window's state is written before anything that could hold the exit up.
     event->accept();
     {
         QSettings settings("Uninstaller", "uninstaller");
@@ -102,6 +134,18 @@ void UninstallerWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     platform::exitProcess(0);
+}
+
+void UninstallerWindow::putOffExit() {
+    // However the exit was asked for, it is a real one when it is made.
+    quitting = true;
+    exitPending = true;
+    statusBar()->showMessage(QString::fromUtf8("正在等待当前操作结束，结束后程序将退出。"));
+}
+
+void UninstallerWindow::exitAfterCommands() {
+    // Made from the event loop, once the command's slot has returned.
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void UninstallerWindow::stopIconThreadForExit() {

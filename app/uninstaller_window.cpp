@@ -90,3 +90,12 @@ void ListHold::release() {
     window_->built_list(false);
     window_->loadSoftwareList();
 }
+
+BusyCommand::BusyCommand(UninstallerWindow* window) : window_(window) {
+    window_->busy = true;
+    ++window_->runningCommands;
+}
+
+BusyCommand::~BusyCommand() {
+    if (--window_->runningCommands == 0 && window_->exitPending) window_->exitAfterCommands();
+}

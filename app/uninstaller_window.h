@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -29,6 +30,7 @@ class QDialog;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QThread;
+class QTimer;
 class QVBoxLayout;
 
 using ll = long long;
@@ -124,6 +126,7 @@ private slots:
 private:
     friend class ListLock;
     friend class ListHold;
+    friend class BusyCommand;
     friend struct WindowTestAccess;
 
     // List and table (list_loading.cpp, table_fill.cpp, list_filter.cpp).
@@ -139,6 +142,9 @@ private:
     void sortByHeaderIndicator();
     void rebuildVisibleGroups();
     void fillRow(int row, SoftwareInfo* sw);
+    // The first fill's column widths: each column's contents, but none wider
+    // than a fair share of the table's width.
+    void sizeColumnsToContents();
 
     // Tray icon and closing (tray_icon.cpp).
     void setupTrayIcon();
@@ -151,6 +157,14 @@ private:
     void runRowCommand(int row, const char* slot, bool keepRowSelected = false);
     // Stops a running background icon thread at a real exit (tray_icon.cpp).
     void stopIconThreadForExit();
+    // A real exit asked for while a destructive command runs waits for it
+    // (tray_icon.cpp): the exit is made once the last such command has ended.
+    void putOffExit();
+    void exitAfterCommands();
+    // The tray icon's clicks: a single click toggles the window once no second
+    // click has followed; a double-click always shows it (tray_icon.cpp).
+    void onTraySingleClick();
+    void showFromTray();
     // Themes and background (appearance/themes.cpp, appearance/background.cpp).
     QString overlayStyleSheet() const;
     void loadBackgroundSettings();
@@ -257,6 +271,31 @@ private:
     int runningIconLoaders = 0;
     // Earlier lists whose records a running icon loader may still read.
     std::vector<std::vector<SoftwareInfo>> retiredLists;
+    // Destructive commands between taking `busy` and the end of their slot.
+    int runningCommands = 0;
+    // A real exit was asked for while one ran: it is made when they have ended.
+    bool exitPending = false;
+    // The tray icon's click waiting to learn whether it starts a double-click.
+    QTimer* trayClickTimer = nullptr;
+    // When the last double-click came: the clicks that follow it at once
+    // belong to the same gesture.
+    QElapsedTimer lastTrayDoubleClick;
+};
+
+// Held by a destructive command from the moment it takes `busy` (the
+// constructor sets it; the command clears it itself where its work is done)
+// until its slot returns. A real exit asked for meanwhile waits: the command
+// writes its history record, closes its restore point and rebuilds the list,
+// and the program exits when the last such command has ended.
+class BusyCommand {
+public:
+    explicit BusyCommand(UninstallerWindow* window);
+    ~BusyCommand();
+    BusyCommand(const BusyCommand&) = delete;
+    BusyCommand& operator=(const BusyCommand&) = delete;
+
+private:
+    UninstallerWindow* window_;
 };
 
 // Keeps the window's commands away from the list while it is replaced: the

@@ -119,7 +119,7 @@ void UninstallerWindow::batchUninstall() {
                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     if (busy) return;
-    busy = true;
+    BusyCommand running(this);  // an exit asked for meanwhile waits for this command
 
     const int count = static_cast<int>(plan.toUninstall.size());
     const QString restoreText = QString::fromUtf8("批量卸载 %1 个程序").arg(count);
@@ -132,12 +132,13 @@ void UninstallerWindow::batchUninstall() {
     progress.setMinimumDuration(0);
     progress.show();
 
-    // Cancel stops the batch before its next program. The uninstaller running
-    // when it is pressed is never interrupted, and its result counts.
+    // Cancel, or an exit asked for meanwhile, stops the batch before its next
+    // program. The uninstaller running then is never interrupted, and its
+    // result counts.
     int succeeded = 0, cancelled = 0, failed = 0;
     std::vector<SoftwareInfo*> removed;
     const QString historyOp = QString::fromUtf8("批量卸载");
-    for (int i = 0; i < count && !progress.wasCanceled(); ++i) {
+    for (int i = 0; i < count && !progress.wasCanceled() && !exitPending; ++i) {
         SoftwareInfo* sw = plan.toUninstall[i];
         const QString name = nameOf(sw);
         progress.setValue(i);
@@ -168,7 +169,9 @@ void UninstallerWindow::batchUninstall() {
     if (ran < count) summary += QString::fromUtf8("\n已停止批量卸载：其余 %1 个程序未卸载。").arg(count - ran);
     MessageBox::information(this, QString::fromUtf8("批量卸载完成"), summary);
 
-    if (!removed.empty()) showBatchLeftoverDialog(removed);
+    // After an exit was asked for, no new work is offered: the leftovers stay
+    // for a scan at a later start.
+    if (!removed.empty() && !exitPending) showBatchLeftoverDialog(removed);
     hold.rebuildOnRelease();
     hold.release();
     if (!leftoverNote.isEmpty()) statusBar()->showMessage(std::exchange(leftoverNote, {}), 4000);

@@ -80,7 +80,7 @@ void UninstallerWindow::batchDeleteResiduals() {
                         QMessageBox::No) != QMessageBox::Yes)
         return;
     if (busy) return;
-    busy = true;
+    BusyCommand running(this);  // an exit asked for meanwhile waits for this command
     const PathDeletionReport report = deletePaths(paths);
     busy = false;
 

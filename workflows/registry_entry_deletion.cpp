@@ -51,7 +51,7 @@ void UninstallerWindow::deleteRegistryEntry() {
         return;
     }
     if (busy) return;
-    busy = true;
+    BusyCommand running(this);  // an exit asked for meanwhile waits for this command
     const bool keyDeleted = deleteRegistryKey(entry.hive, entry.regPath);
     busy = false;
 
@@ -87,7 +87,7 @@ void UninstallerWindow::forceDeleteEntry() {
         return;
     }
     if (busy) return;
-    busy = true;
+    BusyCommand running(this);  // an exit asked for meanwhile waits for this command
     const bool keyDeleted = deleteRegistryKey(entry.hive, entry.regPath);
     // The paths go whatever became of the key.
     const PathDeletionReport report = paths.empty() ? PathDeletionReport{} : deletePaths(paths);

@@ -71,11 +71,13 @@ void UninstallerWindow::uninstallSelected() {
                         details, {}, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     if (busy) return;
-    busy = true;
+    BusyCommand running(this);  // an exit asked for meanwhile waits for this command
 
     const int result = uninstallEntry(software, true);
     if (result == UninstallSuccess) {
-        reportUninstallLeftovers(software);
+        // After an exit was asked for, no new work is offered: the leftovers
+        // stay for a scan at a later start.
+        if (!exitPending) reportUninstallLeftovers(software);
         hold.rebuildOnRelease();
     } else if (result == UninstallCancelled) {
         MessageBox::information(this, QString::fromUtf8("已取消"),

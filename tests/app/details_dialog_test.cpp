@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -222,4 +223,47 @@ TEST(DetailsDialog, NoRecordShowsTheTipInsteadOfADialog) {
     ASSERT_EQ(MessageBox::answeredBoxes().size(), 1);
     EXPECT_EQ(MessageBox::answeredBoxes()[0].title, langString(8));
     EXPECT_EQ(MessageBox::answeredBoxes()[0].text, langString(9));
+}
+
+// A very long name (419 characters, one word) and a long publisher: the
+// dialog keeps within the screen's free area, its values wrap (a long word
+// gets zero-width break points, nothing the user reads), and every button is
+// inside it and wide enough for its label.
+TEST(DetailsDialog, ALongNameWrapsAndEveryButtonStaysInReach) {
+    AppFixture m;
+    SoftwareInfo sw;
+    sw.displayName = std::string(419, 'W');
+    for (int i = 0; i < 30; ++i) sw.publisher += "Publisher" + std::to_string(i) + " ";
+    sw.uninstallString = "C:\\Long\\uninst.exe";
+    sw.isOrphaned = true;  // every button enabled
+    UninstallerWindow w;
+    w.buildUi();
+    WindowTestAccess::showList(w, {sw});
+    w.show();
+    w.softwareTable()->setCurrentCell(0, 0);
+    withDetails(w, [&](QDialog* dialog) {
+        QApplication::processEvents();
+        const QRect screen = dialog->screen()->availableGeometry();
+        EXPECT_LE(dialog->width(), screen.width());
+        EXPECT_LE(dialog->height(), screen.height());
+        EXPECT_TRUE(screen.contains(dialog->geometry())) << "dialog " << dialog->geometry().width() << "x"
+                                                         << dialog->geometry().height() << " on " << screen.width()
+                                                         << "x" << screen.height();
+        const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 7);
+        for (QPushButton* b : buttons) {
+            const QRect inDialog(b->mapTo(dialog, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+            EXPECT_TRUE(dialog->rect().contains(inDialog)) << b->text().toStdString();
+            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << b->text().toStdString();
+        }
+        int wrapped = 0;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (QString(label->text()).remove(QChar(0x200B)) == QString::fromStdString(sw.displayName)) {
+                EXPECT_GT(label->height(), 2 * label->fontMetrics().height()) << "the name runs over several lines";
+                EXPECT_LE(label->width(), dialog->width());
+                ++wrapped;
+            }
+        EXPECT_EQ(wrapped, 2) << "the heading and the form's name";
+    });
 }

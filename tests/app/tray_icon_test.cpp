@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QSettings>
+#include <QStyleHints>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QThread>
 #include <atomic>
 
@@ -46,9 +49,25 @@ QAction* trayEntry(UninstallerWindow& w, const char* text) {
     return nullptr;
 }
 
+// What the tray icon reports for a click of the user's.
 void activate(UninstallerWindow& w, QSystemTrayIcon::ActivationReason reason) {
-    QMetaObject::invokeMethod(&w, "onTrayActivated", Qt::DirectConnection,
-                              Q_ARG(QSystemTrayIcon::ActivationReason, reason));
+    emit w.findChild<QSystemTrayIcon*>()->activated(reason);
+}
+
+// A short double-click interval for one test, put back afterwards.
+struct DoubleClickInterval {
+    int previous = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    explicit DoubleClickInterval(int ms) { QGuiApplication::styleHints()->setMouseDoubleClickInterval(ms); }
+    ~DoubleClickInterval() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(previous); }
+};
+
+// Lets the double-click interval pass: a click waiting for a second one acts.
+void settle() { QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 150); }
+
+// A single click, as a user makes it: nothing follows within the interval.
+void click(UninstallerWindow& w) {
+    activate(w, QSystemTrayIcon::Trigger);
+    settle();
 }
 
 // An icon loader that does not stop when asked: it notes whether the window's
@@ -73,6 +92,7 @@ protected:
 TEST(TrayIcon, CloseHidesToTheTrayWithOneBalloonAndActivationToggles) {
     AppFixture m;
     TrayHookScope hooks(true);
+    DoubleClickInterval interval(100);
     UninstallerWindow w;
     w.buildUi();
     const QString titleAtStart = w.windowTitle();
@@ -94,20 +114,77 @@ TEST(TrayIcon, CloseHidesToTheTrayWithOneBalloonAndActivationToggles) {
     EXPECT_EQ(tray->toolTip(), titleAtStart) << "the tool tip keeps the title it was made with";
 
     activate(w, QSystemTrayIcon::Context);
+    settle();
     EXPECT_TRUE(w.isHidden()) << "the menu click is Qt's";
-    activate(w, QSystemTrayIcon::Trigger);
+    click(w);
     EXPECT_TRUE(w.isVisible());
     w.close();
     EXPECT_TRUE(w.isHidden());
     EXPECT_EQ(hooks.balloons.size(), 1) << "the balloon is shown once per run";
     activate(w, QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(w.isVisible());
+    settle();
     w.showMinimized();
-    activate(w, QSystemTrayIcon::Trigger);
+    click(w);
     EXPECT_TRUE(w.isHidden()) << "a minimised window counts as shown";
     trayEntry(w, "显示主界面")->trigger();
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.isMinimized());
+    EXPECT_TRUE(hooks.exitCodes.isEmpty());
+}
+
+// A double-click reaches the window as a click and then a double-click (a
+// triple click as one more click after them): whatever the window's state,
+// it ends shown, at its normal size; a single click toggles it.
+TEST(TrayIcon, ADoubleClickAlwaysShowsTheWindowAndASingleClickToggles) {
+    AppFixture m;
+    TrayHookScope hooks(true);
+    DoubleClickInterval interval(150);
+    using R = QSystemTrayIcon::ActivationReason;
+    enum class Start { Hidden, Shown, Minimised };
+    const QList<R> single{R::Trigger}, twice{R::Trigger, R::DoubleClick}, thrice{R::Trigger, R::DoubleClick, R::Trigger};
+    struct Case {
+        const char* name;
+        Start start;
+        QList<R> clicks;
+        bool shownAfter;
+    } cases[] = {
+        {"single click, hidden", Start::Hidden, single, true},
+        {"single click, shown", Start::Shown, single, false},
+        {"single click, minimised", Start::Minimised, single, false},
+        {"double-click, hidden", Start::Hidden, twice, true},
+        {"double-click, shown", Start::Shown, twice, true},
+        {"double-click, minimised", Start::Minimised, twice, true},
+        {"triple click, hidden", Start::Hidden, thrice, true},
+        {"triple click, shown", Start::Shown, thrice, true},
+        {"triple click, minimised", Start::Minimised, thrice, true},
+    };
+    UninstallerWindow w;
+    w.buildUi();
+    for (const Case& c : cases) {
+        w.showNormal();
+        if (c.start == Start::Hidden) w.hide();
+        if (c.start == Start::Minimised) w.showMinimized();
+        int hiddenMeanwhile = 0;
+        for (R reason : c.clicks) {
+            activate(w, reason);
+            hiddenMeanwhile += w.isHidden() && c.start != Start::Hidden ? 1 : 0;
+        }
+        settle();
+        EXPECT_EQ(w.isVisible(), c.shownAfter) << c.name;
+        if (c.shownAfter) {
+            EXPECT_FALSE(w.isMinimized()) << c.name;
+        }
+        if (c.clicks.size() > 1) {
+            EXPECT_EQ(hiddenMeanwhile, 0) << c.name << ": the window never blinks out";
+        }
+    }
+    // Clicks far enough apart are single clicks again.
+    w.showNormal();
+    click(w);
+    EXPECT_TRUE(w.isHidden());
+    click(w);
+    EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(hooks.exitCodes.isEmpty());
 }
 
