@@ -14,6 +14,7 @@
 
 #include "app/appearance/icon_cache.h"
 #include "app/file_dialog.h"
+#include "app/language_table.h"
 #include "app/message_box.h"
 #include "app/uninstaller_window.h"
 #include "engine/volume_access.h"
@@ -40,9 +41,11 @@ public:
     ~AppFixture() { resetProcessState(); }
 
     // What the program keeps for the whole process, and tests leave behind:
-    // answers and records of the message box and file dialog seams, the
-    // application's style sheet, the volumes probed and the icon log switch.
+    // the interface language (Simplified Chinese, as at start), answers and
+    // records of the message box and file dialog seams, the application's
+    // style sheet, the volumes probed and the icon log switch.
     static void resetProcessState() {
+        currentLanguage = 1;
         MessageBox::clearAnswers();
         FileDialog::clearAnswers();
         if (qApp) qApp->setStyleSheet(QString());

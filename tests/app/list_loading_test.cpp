@@ -17,12 +17,20 @@
 
 namespace {
 
-std::string uninstallEntries(int count) {
+std::string uninstallEntries(int count, const std::string& name = "Application") {
     std::string reg;
     for (int i = 0; i < count; ++i)
         reg += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\App" + std::to_string(i) +
-               "]\n\"DisplayName\"=\"Application " + std::to_string(1000 + i) + "\"\n\n";
+               "]\n\"DisplayName\"=\"" + name + " " + std::to_string(1000 + i) + "\"\n\n";
     return reg;
+}
+
+// Entries whose names no earlier scan in the process has searched the disk
+// for: the executable search remembers every name it looked for, and a scan
+// of remembered names can end before a test acting during the scan gets its turn.
+std::string unsearchedEntries(int count) {
+    static int runs = 0;
+    return uninstallEntries(count, "Scan" + std::to_string(++runs) + " Application");
 }
 
 void builtList(UninstallerWindow& w, bool allowCache) {
@@ -79,7 +87,7 @@ TEST(ListLoading, EmptyMachineWritesAnEmptyCache) {
 
 TEST(ListLoading, CancelKeepsEveryRecordAndTheOldCache) {
     AppFixture m;
-    m.registry(uninstallEntries(200));
+    m.registry(unsearchedEntries(200));
     QFile::remove(listCachePath());
     UninstallerWindow w;
     w.buildUi();
@@ -104,7 +112,7 @@ TEST(ListLoading, CancelKeepsEveryRecordAndTheOldCache) {
 
 TEST(ListLoading, CommandsCannotReachTheListDuringAScan) {
     AppFixture m;
-    m.registry(uninstallEntries(50));
+    m.registry(unsearchedEntries(50));
     UninstallerWindow w;
     w.buildUi();
     w.show();

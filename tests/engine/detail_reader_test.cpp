@@ -210,6 +210,27 @@ TEST(DetailReader, DiagnosticLogStartsAfreshWithTheFirstLineOfARun) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// A program and its language pack both recorded folders that are gone, and
+// both are found again in the folder that took their place. A guess is no
+// entry's own folder, so neither guess pushes the other out of it.
+TEST(DetailReader, TwoEntriesGuessingTheSameFolderBothKeepIt) {
+    FixtureMachine m;
+    const std::string folder = "C:\\Apps\\Foo Editor";
+    m.file(folder + "\\FooEditor.exe", std::string(3000, 'x'));
+    m.registry(entry("FooEditor", R"("DisplayName"="Foo Editor"
+"InstallLocation"="C:\\Apps\\Foo Editor 1.0")") +
+               entry("FooEditorLanguagePack", R"("DisplayName"="Foo Editor Language Pack"
+"InstallLocation"="C:\\Apps\\Foo Editor 1.0 Languages")"));
+    auto list = scanInstalledSoftware();
+    ASSERT_EQ(list.size(), 2u);
+    for (auto& info : list) loadDetails(info, {});
+    dropInferredFoldersOfOthers(list, {});
+    for (const SoftwareInfo& info : list) {
+        EXPECT_EQ(info.installLocation, folder) << info.displayName;
+        EXPECT_TRUE(info.installLocationInferred) << info.displayName;
+    }
+}
+
 // Other App is installed in the user's Programs folder; four stale entries
 // would each have been given its folder: by an uninstaller's generic name, by
 // an icon named like Other App's executable, or by a sibling folder named like

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "engine/engine.h"
 #include "tests/support/fixture_machine.h"
@@ -23,6 +24,14 @@ SoftwareInfo program(const std::string& name, const std::string& icon = {}, cons
 bool finds(const std::wstring& root, const std::wstring& file, std::chrono::milliseconds budget = std::chrono::seconds(5)) {
     auto match = [&](const std::wstring& path) { return asciiLower(lastComponent(path)) == file; };
     return boundedDirSearch(root, 3, match, std::chrono::steady_clock::now() + budget, isSkippedFolder);
+}
+
+// What a search found is remembered for the life of the process: a test of
+// that memory looks for executables no earlier run of it (--gtest_repeat) has
+// searched for, "Name1.exe" in its first run, "Name2.exe" in its second.
+std::string unsearchedExe(const std::string& stem) {
+    static std::map<std::string, int> runs;
+    return stem + std::to_string(++runs[stem]) + ".exe";
 }
 
 // The search's cancel flag is process-wide: every test leaves it cleared.
@@ -161,15 +170,17 @@ TEST(ExecutableSearch, CancelledSearchIsRememberedAsNotFound) {
     FixtureMachine m;
     m.setting("drives", "E", "fixed");
     for (int i = 0; i < 70; ++i) m.folder("C:\\Program Files\\f" + std::to_string(100 + i));
-    m.file("C:\\Program Files\\Zulu\\Cancelled.exe").file("E:\\Other\\OtherDrive.exe");
+    const std::string cancelled = unsearchedExe("Cancelled"), otherDrive = unsearchedExe("OtherDrive"),
+                      fresh = unsearchedExe("Fresh");
+    m.file("C:\\Program Files\\Zulu\\" + cancelled).file("E:\\Other\\" + otherDrive);
     requestScanCancel();
-    EXPECT_EQ(findExeOnDisk(program("x", "C:\\Gone\\Cancelled.exe")), "");
-    EXPECT_EQ(findExeOnDisk(program("x", "C:\\Gone\\OtherDrive.exe")), "");  // other drives are not searched
+    EXPECT_EQ(findExeOnDisk(program("x", "C:\\Gone\\" + cancelled)), "");
+    EXPECT_EQ(findExeOnDisk(program("x", "C:\\Gone\\" + otherDrive)), "");  // other drives are not searched
     clearScanCancel();
-    EXPECT_EQ(findExeOnDisk(program("x", "C:\\Gone\\Cancelled.exe")), "");  // the empty answer stands
-    EXPECT_EQ(findExeOnDisk(program("y", "C:\\Gone\\OtherDrive.exe")), "");
-    m.file("C:\\Program Files\\Fresh\\Fresh.exe");
-    EXPECT_EQ(findExeOnDisk(program("x", "C:\\Gone\\Fresh.exe")), "C:\\Program Files\\Fresh");
+    EXPECT_EQ(findExeOnDisk(program("x", "C:\\Gone\\" + cancelled)), "");  // the empty answer stands
+    EXPECT_EQ(findExeOnDisk(program("y", "C:\\Gone\\" + otherDrive)), "");
+    m.file("C:\\Program Files\\Fresh\\" + fresh);
+    EXPECT_EQ(findExeOnDisk(program("x", "C:\\Gone\\" + fresh)), "C:\\Program Files\\Fresh");
 }
 
 // The folder a search found is gone, or no longer holds the program, by the
@@ -177,14 +188,15 @@ TEST(ExecutableSearch, CancelledSearchIsRememberedAsNotFound) {
 TEST(ExecutableSearch, AFolderFoundBeforeThatIsGoneIsSearchedAgain) {
     ClearedCancelFlag cleared;
     FixtureMachine m;
-    const SoftwareInfo moved = program("x", "C:\\Gone\\MovedAround.exe");
-    m.file("C:\\Program Files\\First\\MovedAround.exe");
+    const std::string exe = unsearchedExe("MovedAround");
+    const SoftwareInfo moved = program("x", "C:\\Gone\\" + exe);
+    m.file("C:\\Program Files\\First\\" + exe);
     EXPECT_EQ(findExeOnDisk(moved), "C:\\Program Files\\First");
     fs::remove_all(m.host("C:\\Program Files\\First"));
-    m.file("C:\\Program Files (x86)\\Second\\MovedAround.exe");
+    m.file("C:\\Program Files (x86)\\Second\\" + exe);
     EXPECT_EQ(findExeOnDisk(moved), "C:\\Program Files (x86)\\Second");
-    fs::remove(m.host("C:\\Program Files (x86)\\Second\\MovedAround.exe"));
+    fs::remove(m.host("C:\\Program Files (x86)\\Second\\" + exe));
     EXPECT_EQ(findExeOnDisk(moved), "");
-    m.file("C:\\Program Files\\Third\\MovedAround.exe");
+    m.file("C:\\Program Files\\Third\\" + exe);
     EXPECT_EQ(findExeOnDisk(moved), "") << "an empty answer is not searched again";
 }

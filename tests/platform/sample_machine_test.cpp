@@ -86,20 +86,26 @@ std::pair<std::wstring, int> iconLocation(std::wstring text) {
     return {text, index};
 }
 
+// The sample is made once; each test runs on a fresh copy of it, so that one
+// test's uninstall leaves nothing changed for the next.
 class SampleMachine : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string templ = (fs::temp_directory_path() / "talvoran-sample-XXXXXX").string();
         base_ = ::mkdtemp(templ.data());
-        root_ = base_ / "machine";
-        std::string command = "python3 '" TALVORAN_SOURCE_DIR "/samples/make-sample-machine' '" + root_.string() + "' >/dev/null";
+        std::string command =
+            "python3 '" TALVORAN_SOURCE_DIR "/samples/make-sample-machine' '" + (base_ / "sample").string() + "' >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
     static void TearDownTestSuite() { fs::remove_all(base_); }
     void SetUp() override {
+        root_ = base_ / "machine";
+        fs::remove_all(root_);
+        fs::copy(base_ / "sample", root_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
         ::setenv("TALVORAN_MACHINE", root_.c_str(), 1);
         hosted::useMachine(root_);
     }
+    void TearDown() override { fs::remove_all(root_); }
     static std::vector<Entry> allEntries() {
         std::vector<Entry> all;
         for (auto [hive, path] : {std::pair{kHkeyLocalMachine, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},

@@ -229,6 +229,43 @@ TEST(BatchUninstall, CleanAllDeletesEverythingOrExplainsAndStays) {
     }
 }
 
+// The programs removed together are judged together: the folder of the
+// publisher they alone share is theirs to clean; one that a program still
+// installed shares is not offered, and stays.
+TEST(BatchUninstall, LeftoversOfTheRemovedProgramsAreJudgedTogether) {
+    const std::string roaming = "C:\\Users\\User\\AppData\\Roaming";
+    const std::string vendorFolder = roaming + "\\Acme";
+    for (const bool anotherStays : {false, true}) {
+        SCOPED_TRACE(anotherStays ? "a third Acme program stays" : "both Acme programs go");
+        UninstallMachine m;
+        const std::string acme = "\"Publisher\"=\"Acme\"\n";
+        m.userProgram("AcmeEditor", "Acme Editor", "", acme).userProgram("AcmeViewer", "Acme Viewer", "", acme);
+        if (anotherStays) m.userProgram("AcmePlayer", "Acme Player", "", acme);
+        m.file(vendorFolder + "\\shared.ini", "x");
+        m.file(roaming + "\\Acme Editor\\settings.ini", "x");
+        UninstallWindow u;
+        u.select({"Acme Editor", "Acme Viewer"});
+
+        QString listed;
+        setDialogShownHook([&](QDialog* dialog) {
+            listed = dialog->findChild<QTextEdit*>("leftoverList")->toPlainText();
+            dialog->findChild<QPushButton*>("cleanAllButton")->click();
+            if (dialog->isVisible()) dialog->findChild<QPushButton*>("cancelButton")->click();
+        });
+        answer({QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Ok});
+        u.invoke("batchUninstall");
+        setDialogShownHook({});
+
+        ASSERT_FALSE(u.lists("Acme Editor") || u.lists("Acme Viewer"));
+        const QStringList paths = listed.split('\n', Qt::SkipEmptyParts);
+        EXPECT_TRUE(paths.contains(QString::fromStdString(roaming + "\\Acme Editor"))) << listed.toStdString();
+        EXPECT_EQ(paths.contains(QString::fromStdString(vendorFolder)), !anotherStays) << listed.toStdString();
+        EXPECT_FALSE(m.exists(roaming + "\\Acme Editor"));
+        EXPECT_EQ(m.exists(vendorFolder + "\\shared.ini"), anotherStays);
+        MessageBox::clearAnswers();
+    }
+}
+
 TEST(BatchUninstall, NoLeftoversIsANoteAndBusyRunsNothing) {
     UninstallMachine m;
     m.userProgram("Editor", "Editor").userProgram("Viewer", "Viewer");
