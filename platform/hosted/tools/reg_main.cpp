@@ -137,7 +137,7 @@ void printValue(const std::wstring& name, std::uint32_t type, const std::vector<
     } else if (type == kRegSz || type == kRegExpandSz) {
         // An odd last byte is the low byte of one more character, as reg.exe shows it.
         std::wstring text((data.size() + sizeof(wchar_t) - 1) / sizeof(wchar_t), L'\0');
-        std::memcpy(text.data(), data.data(), data.size());
+        if (!data.empty()) std::memcpy(text.data(), data.data(), data.size());
         text = text.substr(0, text.find(L'\0'));
         std::printf("    %s    %s    %s\n", shown.c_str(), type == kRegSz ? "REG_SZ" : "REG_EXPAND_SZ",
                     narrow(text).c_str());
