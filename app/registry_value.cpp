@@ -36,10 +36,12 @@ QVariant readRegistryValue(const QString& keyPath, const QString& name, const QV
         std::vector<unsigned char> data(bytes + sizeof(wchar_t), 0);
         if (platform::regQueryValue(key, valueName, &type, data.data(), &bytes) == platform::kErrorSuccess) {
             if ((type == platform::kRegSz || type == platform::kRegExpandSz)) {
-                // The whole units up to the first NUL: an odd last byte is
-                // no character, and unterminated text ends with the data.
+                // The text up to the first NUL; unterminated text ends with
+                // the data. An odd last byte is the low byte of one more
+                // character (the buffer is zeroed), as Windows reads it.
                 const auto* text = reinterpret_cast<const wchar_t*>(data.data());
-                const wchar_t* end = std::find(text, text + bytes / sizeof(wchar_t), L'\0');
+                const size_t units = (bytes + sizeof(wchar_t) - 1) / sizeof(wchar_t);
+                const wchar_t* end = std::find(text, text + units, L'\0');
                 result = QString::fromWCharArray(text, static_cast<qsizetype>(end - text));
             }
             else if (type == platform::kRegDword && bytes == 4)

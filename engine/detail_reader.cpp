@@ -109,12 +109,23 @@ void zeroSharedFolderSizes(std::vector<SoftwareInfo>& list) {
     std::map<std::string, int> entriesPerFolder;
     for (const auto& info : list)
         if (!info.installLocation.empty()) ++entriesPerFolder[folderKey(info)];
-    std::set<std::string> folders;
+    // Of the entries that count a shared folder, one keeps its size: the first
+    // live one in list order, and a leftover only when no live entry counts it.
+    struct Counting {
+        SoftwareInfo* entry;
+        std::string folder;
+    };
+    std::vector<Counting> counting;
+    std::map<std::string, SoftwareInfo*> keeper;
     for (auto& info : list) {
         if (info.installLocation.empty()) continue;
         std::string key = folderKey(info);
         if (entriesPerFolder[key] < 2) continue;
         if (readRegDword(info.hive, info.regPath, "EstimatedSize") != 0) continue;
-        if (!folders.insert(key).second) info.size = 0.0L;
+        SoftwareInfo*& kept = keeper[key];
+        if (!kept || (kept->isOrphaned && !info.isOrphaned)) kept = &info;
+        counting.push_back({&info, std::move(key)});
     }
+    for (const Counting& c : counting)
+        if (keeper[c.folder] != c.entry) c.entry->size = 0.0L;
 }

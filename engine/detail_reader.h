@@ -23,7 +23,8 @@ void loadDetails(SoftwareInfo& info, const std::vector<std::wstring>& runningNam
 // leftover flag and leftovers are its own.
 void dropInferredFoldersOfOthers(std::vector<SoftwareInfo>& list, const std::vector<std::wstring>& runningNames);
 
-// Sets to 0 the size of every record, after the first in list order, that
-// reports no EstimatedSize and shares its install folder (without case or a
-// trailing separator) with an earlier such record.
+// Counts once an install folder (without case or a trailing separator) that
+// several records reporting no EstimatedSize share: the first live record in
+// list order keeps its size (a leftover only when no live record shares the
+// folder), and the others' sizes become 0. Needs the leftover flags settled.
 void zeroSharedFolderSizes(std::vector<SoftwareInfo>& list);

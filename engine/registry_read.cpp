@@ -31,8 +31,10 @@ std::string readRegString(const RegistryKey& key, const wchar_t* valueName) {
     // size need not be whole units (installers store odd byte counts), so the
     // room offered is rounded up to whole units. One unit beyond the data
     // always stays free, so that a value stored without its terminating NUL
-    // is still terminated.
-    wchar_t small[256];
+    // is still terminated. The buffers start zeroed: an odd last byte is the
+    // low byte of one more character, whose other bytes stay zero, as Windows
+    // itself reads such a value ("...-EN" and a lone "D" give "...-END").
+    wchar_t small[256] = {};
     std::vector<wchar_t> large;
     wchar_t* buffer = small;
     std::uint32_t type = 0;
@@ -48,7 +50,7 @@ std::string readRegString(const RegistryKey& key, const wchar_t* valueName) {
     }
     if (result != platform::kErrorSuccess) return {};
     if (type != platform::kRegSz && type != platform::kRegExpandSz) return {};
-    const size_t units = bytes / sizeof(wchar_t);
+    const size_t units = (static_cast<size_t>(bytes) + sizeof(wchar_t) - 1) / sizeof(wchar_t);
     buffer[units] = L'\0';
     std::wstring text(buffer, std::wcslen(buffer));
     if (type == platform::kRegExpandSz) {

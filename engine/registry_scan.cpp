@@ -1,6 +1,7 @@
 #include "engine/registry_scan.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_set>
 
 #include "engine/ascii_case.h"
@@ -23,8 +24,10 @@ const UninstallRoot kUninstallRoots[] = {
 
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-// The last component of a Windows path; "" when it ends in a separator or is only a root.
-std::string windowsFileName(const std::string& path) {
+// The last component of a Windows path, trailing separators and blanks left
+// out ("C:\Apps\Tool\ " gives "Tool"); "" when the path is only a root.
+std::string windowsFileName(std::string path) {
+    while (!path.empty() && std::string_view("\\/ \t").find(path.back()) != std::string_view::npos) path.pop_back();
     size_t sep = path.find_last_of("\\/");
     if (sep != std::string::npos) {
         // "\\server" alone is a root name, not a file name.

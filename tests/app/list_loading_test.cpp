@@ -85,6 +85,36 @@ TEST(ListLoading, EmptyMachineWritesAnEmptyCache) {
     EXPECT_FALSE(QString::fromUtf8(readFile(m.appPath("startup.log"))).contains("[scan] finished"));
 }
 
+// A leftover entry that records a live program's folder, and sorts first,
+// shows 0.00 B; the program keeps its folder's size, after a live scan and
+// after a load from the cache alike.
+TEST(ListLoading, ASharedFolderKeepsItsSizeWithTheLiveEntry) {
+    AppFixture m;
+    m.file("C:\\Data\\Pack\\pack.dat", std::string(6000, 'x')).file("C:\\Data\\Pack\\uninst.bat");
+    m.registry(R"([HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\AaaStale]
+"DisplayName"="Aaa Stale"
+"InstallLocation"="C:\\Data\\Pack\\"
+"UninstallString"="\"C:\\Data\\Gone\\uninst.exe\""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\DataPack]
+"DisplayName"="Data Pack"
+"InstallLocation"="C:\\Data\\Pack"
+"UninstallString"="C:\\Data\\Pack\\uninst.bat"
+)");
+    for (bool fromCache : {false, true}) {
+        UninstallerWindow w;
+        builtList(w, fromCache);
+        ASSERT_EQ(w.records().size(), 2u);
+        const SoftwareInfo& stale = w.records()[0];
+        const SoftwareInfo& live = w.records()[1];
+        EXPECT_EQ(stale.displayName, "Aaa Stale");
+        EXPECT_TRUE(stale.isOrphaned);
+        EXPECT_EQ(stale.size.text, "0.00 B") << fromCache;
+        EXPECT_FALSE(live.isOrphaned);
+        EXPECT_EQ(live.size.text, "5.86 KB") << fromCache;
+    }
+}
+
 TEST(ListLoading, CancelKeepsEveryRecordAndTheOldCache) {
     AppFixture m;
     m.registry(unsearchedEntries(200));

@@ -158,6 +158,35 @@ TEST(DetailReader, SharedFolderCountedOnce) {
     EXPECT_EQ(sizes(), expected);
 }
 
+// A leftover entry that records a live program's folder never takes that
+// folder's size from it, wherever it sorts; among live entries, or among
+// leftovers alone, the first in list order keeps it.
+TEST(DetailReader, SharedFolderSizeStaysWithALiveEntry) {
+    struct Case {
+        const char* leftovers;  // one flag per entry in list order: 'L' leftover, '-' live
+        const char* sizes;      // one per entry: 'k' keeps the folder's size, '0' shows 0.00 B
+    } cases[] = {
+        {"L-", "0k"}, {"-L", "k0"}, {"L--", "0k0"}, {"LL-L", "00k0"}, {"LL", "k0"}, {"--", "k0"},
+    };
+    FixtureMachine m;
+    m.registry(entry("Shared", "\"DisplayName\"=\"Shared\"\n"));
+    for (const auto& c : cases) {
+        std::vector<SoftwareInfo> list;
+        for (const char* flag = c.leftovers; *flag; ++flag) {
+            SoftwareInfo info(kRoot + "Shared");
+            info.installLocation = flag == c.leftovers ? "C:\\Apps\\Other App\\" : "c:\\apps\\other app";
+            info.size = 2000000.0L;
+            info.isOrphaned = *flag == 'L';
+            list.push_back(info);
+        }
+        zeroSharedFolderSizes(list);
+        zeroSharedFolderSizes(list);  // a second pass changes nothing
+        std::string sizes;
+        for (const auto& info : list) sizes += info.size.text == "1.91 MB" ? 'k' : info.size.text == "0.00 B" ? '0' : '?';
+        EXPECT_EQ(sizes, c.sizes) << c.leftovers;
+    }
+}
+
 TEST(DetailReader, DiagnosticLogIsOffWithoutUninstDbg) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process reads the switch afresh
     FixtureMachine m;

@@ -96,42 +96,51 @@ TEST(ReadRegString, LongValuesComeBackWhole) {
 
 // Installers often store a byte count that is not whole UTF-16 units: such
 // values read as their text, short and long ones alike, by key path and
-// through an open key. Odd counts end with a garbage byte; the text is
-// followed by its NUL unless its last byte stands right after it.
+// through an open key. An odd count ends with a lone byte, which Windows reads
+// as one more character whose high byte is zero: after the text's NUL it is
+// not shown, right after the text it ends the text ("...-EN" and "D" read
+// "...-END").
 TEST(ReadRegString, OddByteCountsReadAsTheirText) {
     FixtureMachine m;
     struct Case {
         size_t bytes;
         size_t textUnits;
+        unsigned char last;  // the lone last byte of an odd count
+        const char* shown;   // what it adds to the text
     } cases[] = {
-        {13, 5}, {509, 253}, {511, 254}, {603, 300}, {4001, 1999},  // text, NUL, one more byte
-        {511, 255}, {603, 301},                                      // text, one more byte
-        {510, 254}, {512, 255}, {602, 300},                          // text, NUL
+        {13, 5, 'z', ""},      {509, 253, 'z', ""}, {511, 254, 'z', ""},   // text, NUL, one more byte
+        {603, 300, 'z', ""},   {4001, 1999, 'z', ""},
+        {13, 6, 'D', "D"},     {1, 0, 'D', "D"},    {511, 255, 'z', "z"},  // text, one more byte
+        {513, 256, 'z', "z"},  {603, 301, 'z', "z"},
+        {7, 3, 0xE9, "\xC3\xA9"},                                          // U+00E9
+        {510, 254, 0, ""},     {512, 255, 0, ""},   {602, 300, 0, ""},     // text, NUL
     };
     auto text = [](size_t units) {
         std::string s;
         for (size_t i = 0; i < units; ++i) s += static_cast<char>('a' + i % 26);
         return s;
     };
+    auto valueName = [](const char* prefix, const Case& c) {
+        return prefix + std::to_string(c.bytes) + "_" + std::to_string(c.textUnits) + "_" + std::to_string(c.last);
+    };
     std::string reg = "[HKEY_CURRENT_USER\\Software\\Test]\n";
     for (const auto& c : cases) {
         std::vector<unsigned char> data(c.bytes, 0);
         const std::string t = text(c.textUnits);
         for (size_t i = 0; i < t.size(); ++i) data[2 * i] = static_cast<unsigned char>(t[i]);
-        if (c.bytes % 2) data.back() = 'z';
+        if (c.bytes % 2) data.back() = c.last;
         const std::string hex = hexList(data);
-        const std::string suffix = std::to_string(c.bytes) + "_" + std::to_string(c.textUnits);
-        reg += "\"Sz" + suffix + "\"=hex(1):" + hex + "\n";
-        reg += "\"Expand" + suffix + "\"=hex(2):" + hex + "\n";
+        reg += "\"" + valueName("Sz", c) + "\"=hex(1):" + hex + "\n";
+        reg += "\"" + valueName("Expand", c) + "\"=hex(2):" + hex + "\n";
     }
     m.registry(reg);
     const RegistryKey key(platform::kHkeyCurrentUser, kKey);
     ASSERT_TRUE(key.isOpen());
     for (const auto& c : cases)
         for (const char* prefix : {"Sz", "Expand"}) {
-            const std::string name = prefix + std::to_string(c.bytes) + "_" + std::to_string(c.textUnits);
-            EXPECT_EQ(readRegString(platform::kHkeyCurrentUser, kKey, name), text(c.textUnits)) << name;
-            EXPECT_EQ(readRegString(key, utf8ToWide(name).c_str()), text(c.textUnits)) << name;
+            const std::string name = valueName(prefix, c);
+            EXPECT_EQ(readRegString(platform::kHkeyCurrentUser, kKey, name), text(c.textUnits) + c.shown) << name;
+            EXPECT_EQ(readRegString(key, utf8ToWide(name).c_str()), text(c.textUnits) + c.shown) << name;
         }
 }
 

@@ -40,7 +40,16 @@ TEST(ResolveDisplayName, Fallbacks) {
         {"{11111111-2222-3333-4444-555555555556}_is1",
          "\"Publisher\"=\"Acme\"\n\"InstallLocation\"=\"C:\\\\Program Files\\\\Acme Tool\"\n", "Acme Tool"},
         {"{11111111-2222-3333-4444-555555555557}_x.y", "", "System Component"},
-        {"Trailing", "\"InstallLocation\"=\"C:\\\\Program Files\\\\Trail\\\\\"\n\"DisplayName\"=\"${X}\"\n", "Trailing"},
+        // The install folder's name, trailing separators and blanks left out;
+        // a bare root names no folder, so a later rule decides.
+        {"Trailing", "\"InstallLocation\"=\"C:\\\\Program Files\\\\Trail\\\\\"\n\"DisplayName\"=\"${X}\"\n", "Trail"},
+        {"{F1E2D3C4-B5A6-4978-8695-A4B3C2D1E0F9}_is1",
+         "\"Publisher\"=\"Tim Kosse\"\n\"DisplayVersion\"=\"1.8.3\"\n"
+         "\"InstallLocation\"=\"C:\\\\Program Files (x86)\\\\FileZilla FTP Client\\\\\"\n",
+         "FileZilla FTP Client"},
+        {"Blanks", "\"InstallLocation\"=\"D:/Games/Blank Folder/ \\\\ \t\"\n", "Blank Folder"},
+        {"RootOnly", "\"InstallLocation\"=\"C:\\\\ \"\n", "RootOnly"},
+        {"ShareOnly", "\"InstallLocation\"=\"\\\\\\\\server\\\\\"\n", "ShareOnly"},
         {"Package_is1", "", "Package"},
         {"Something.KB5034441", "\"DisplayVersion\"=\"1\"\n\"Publisher\"=\"Microsoft\"\n",
          "Windows Update (KB5034441) 1 - Microsoft"},

@@ -316,6 +316,27 @@ TEST(HostedRegistry, ControlCharactersInNamesRoundTripThroughRegExeAndTheApi) {
     EXPECT_EQ(error, kErrorFileNotFound);
 }
 
+// reg query shows a string of an odd byte count as Windows reads it: the lone
+// last byte is one more character ("-EN" and "D" show "-END"), unless it
+// follows the text's NUL.
+TEST(HostedRegistry, RegExeShowsAStringOfAnOddByteCountWhole) {
+    FixtureMachine m;
+    m.installSystemTools();
+    m.registry(R"([HKEY_CURRENT_USER\Software\Odd]
+"Name"=hex(1):2d,00,45,00,4e,00,44
+"AfterNul"=hex(2):2d,00,45,00,4e,00,00,00,44
+)");
+    struct Case {
+        const char* value;
+        const char* shown;
+    } cases[] = {{"Name", "    Name    REG_SZ    -END\n"}, {"AfterNul", "    AfterNul    REG_EXPAND_SZ    -EN\n"}};
+    for (const auto& c : cases) {
+        std::string shown;
+        EXPECT_EQ(runReg(m, {"query", "HKCU\\Software\\Odd", "/v", c.value}, &shown), 0) << c.value;
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    }
+}
+
 TEST(HostedRegistry, NamesAndDepthsPastWindowsLimitsAreRefusedBeforeWriting) {
     FixtureMachine m;
     const auto file = m.root() / "registry" / "HKCU.reg";

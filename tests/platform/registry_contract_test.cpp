@@ -131,26 +131,42 @@ TEST_F(RegistryContract, StringStoredWithoutTerminator) {
 }
 
 TEST_F(RegistryContract, StringOfAnOddByteCountKeepsItsCountAndItsLastByte) {
-    // Text, its NUL, and the low byte of one more unit, as installers that
-    // count wrongly store it: the count stays as given, is answered again when
-    // a buffer is too small by one byte, and the data reads back whole.
-    const std::wstring text = std::wstring(300, L'x') + L'\0' + L'z' + L'\0';
-    const std::uint32_t given = 301 * sizeof(wchar_t) + 1;
-    for (std::uint32_t type : {kRegSz, kRegExpandSz}) {
-        ASSERT_EQ(regSetValue(key_, L"Odd", type, text.data(), given), kErrorSuccess);
-        std::uint32_t seenType = 0, bytes = 0;
-        ASSERT_EQ(regQueryValue(key_, L"Odd", &seenType, nullptr, &bytes), kErrorSuccess);
-        EXPECT_EQ(seenType, type);
-        EXPECT_EQ(bytes, given);
-        std::vector<std::uint8_t> buffer(given + sizeof(wchar_t), 0xEE);
-        bytes = given - 1;
-        EXPECT_EQ(regQueryValue(key_, L"Odd", &seenType, buffer.data(), &bytes), kErrorMoreData);
-        EXPECT_EQ(bytes, given);
-        ASSERT_EQ(regQueryValue(key_, L"Odd", &seenType, buffer.data(), &bytes), kErrorSuccess);
-        EXPECT_EQ(bytes, given);
-        EXPECT_EQ(std::memcmp(buffer.data(), text.data(), given), 0);
-        EXPECT_EQ(buffer[given], 0xEE) << "nothing is written past the answered size";
-    }
+    // Text and the low byte of one more unit, after the text's NUL or right
+    // after the text, as installers that count wrongly store it: the count
+    // stays as given, is answered again when a buffer is too small by one
+    // byte, and the data reads back whole. The lone byte lands as the low byte
+    // of the unit after the whole ones, so a zeroed buffer holds it as one
+    // more character.
+    struct Case {
+        std::wstring text;
+        std::uint32_t units;  // whole units stored before the lone byte
+    } cases[] = {
+        {std::wstring(300, L'x') + L'\0' + L'z' + L'\0', 301},
+        {std::wstring(300, L'x') + L'z' + L'\0', 300},
+    };
+    for (const auto& c : cases)
+        for (std::uint32_t type : {kRegSz, kRegExpandSz}) {
+            const auto given = static_cast<std::uint32_t>(c.units * sizeof(wchar_t) + 1);
+            ASSERT_EQ(regSetValue(key_, L"Odd", type, c.text.data(), given), kErrorSuccess);
+            std::uint32_t seenType = 0, bytes = 0;
+            ASSERT_EQ(regQueryValue(key_, L"Odd", &seenType, nullptr, &bytes), kErrorSuccess);
+            EXPECT_EQ(seenType, type);
+            EXPECT_EQ(bytes, given);
+            std::vector<std::uint8_t> buffer(given + sizeof(wchar_t), 0xEE);
+            bytes = given - 1;
+            EXPECT_EQ(regQueryValue(key_, L"Odd", &seenType, buffer.data(), &bytes), kErrorMoreData);
+            EXPECT_EQ(bytes, given);
+            ASSERT_EQ(regQueryValue(key_, L"Odd", &seenType, buffer.data(), &bytes), kErrorSuccess);
+            EXPECT_EQ(bytes, given);
+            EXPECT_EQ(std::memcmp(buffer.data(), c.text.data(), given), 0);
+            EXPECT_EQ(buffer[given], 0xEE) << "nothing is written past the answered size";
+
+            std::vector<wchar_t> zeroed(c.units + 2, L'\0');
+            bytes = static_cast<std::uint32_t>(zeroed.size() * sizeof(wchar_t));
+            ASSERT_EQ(regQueryValue(key_, L"Odd", &seenType, zeroed.data(), &bytes), kErrorSuccess);
+            EXPECT_EQ(zeroed[c.units], L'z');
+            EXPECT_EQ(zeroed[c.units + 1], L'\0');
+        }
 }
 
 TEST_F(RegistryContract, UncountedTerminatorIsAddedWhenItFollows) {

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -134,7 +135,9 @@ void printValue(const std::wstring& name, std::uint32_t type, const std::vector<
         std::uint32_t v = data[0] | data[1] << 8 | data[2] << 16 | static_cast<std::uint32_t>(data[3]) << 24;
         std::printf("    %s    REG_DWORD    0x%x\n", shown.c_str(), v);
     } else if (type == kRegSz || type == kRegExpandSz) {
-        std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), data.size() / sizeof(wchar_t));
+        // An odd last byte is the low byte of one more character, as reg.exe shows it.
+        std::wstring text((data.size() + sizeof(wchar_t) - 1) / sizeof(wchar_t), L'\0');
+        if (!data.empty()) std::memcpy(text.data(), data.data(), data.size());
         text = text.substr(0, text.find(L'\0'));
         std::printf("    %s    %s    %s\n", shown.c_str(), type == kRegSz ? "REG_SZ" : "REG_EXPAND_SZ",
                     narrow(text).c_str());

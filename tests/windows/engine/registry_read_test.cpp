@@ -22,17 +22,26 @@ std::wstring pattern(size_t units) {
 
 // Installers often store a byte count that is not whole units: such values
 // read as their text, short and long ones alike (past the first read's buffer
-// of 510 bytes too), by key path and through an open key. Odd counts end with
-// a garbage byte; the text is followed by its NUL unless its last byte stands
-// right after it.
+// of 510 bytes too), by key path and through an open key. An odd count ends
+// with a lone byte, which Windows reads as one more character whose high byte
+// is zero: after the text's NUL it is not shown, right after the text it ends
+// the text ("...-EN" and "D" read "...-END").
 TEST(WindowsReadRegString, OddAndEvenByteCountsReadAsTheirText) {
     struct Case {
         DWORD bytes;
         size_t textUnits;
+        BYTE last;             // the lone last byte of an odd count
+        const wchar_t* shown;  // what it adds to the text
     } cases[] = {
-        {13, 5}, {509, 253}, {511, 254}, {603, 300}, {4001, 1999},  // text, NUL, one more byte
-        {511, 255}, {603, 301},                                      // text, one more byte
-        {510, 254}, {512, 255}, {602, 300},                          // text, NUL
+        {13, 5, 'z', L""},     {509, 253, 'z', L""}, {511, 254, 'z', L""},   // text, NUL, one more byte
+        {603, 300, 'z', L""},  {4001, 1999, 'z', L""},
+        {13, 6, 'D', L"D"},    {3, 1, 'D', L"D"},    {511, 255, 'z', L"z"},  // text, one more byte
+        {513, 256, 'z', L"z"}, {603, 301, 'z', L"z"},
+        {7, 3, 0xE9, L"\u00E9"},
+        {510, 254, 0, L""},    {512, 255, 0, L""},   {602, 300, 0, L""},     // text, NUL
+    };
+    auto valueName = [](const wchar_t* prefix, const Case& c) {
+        return prefix + std::to_wstring(c.bytes) + L"_" + std::to_wstring(c.textUnits) + L"_" + std::to_wstring(c.last);
     };
     const std::wstring subKey = winmachine::scratchKey() + L"\\OddStrings";
     HKEY key = nullptr;
@@ -40,14 +49,13 @@ TEST(WindowsReadRegString, OddAndEvenByteCountsReadAsTheirText) {
               ERROR_SUCCESS);
     for (const auto& c : cases)
         for (DWORD type : {DWORD(REG_SZ), DWORD(REG_EXPAND_SZ)}) {
-            const std::wstring name = (type == REG_SZ ? L"Sz" : L"Expand") + std::to_wstring(c.bytes) + L"_" +
-                                      std::to_wstring(c.textUnits);
+            const std::wstring name = valueName(type == REG_SZ ? L"Sz" : L"Expand", c);
             // Zeros after the data, so that Windows finds no uncounted
             // terminator to add: the count stays as given.
             std::vector<BYTE> data(c.bytes + 4, 0);
             const std::wstring text = pattern(c.textUnits);
             std::memcpy(data.data(), text.data(), text.size() * sizeof(wchar_t));
-            if (c.bytes % 2) data[c.bytes - 1] = 'z';
+            if (c.bytes % 2) data[c.bytes - 1] = c.last;
             ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, type, data.data(), c.bytes), ERROR_SUCCESS);
             DWORD storedType = 0, stored = 0;
             ASSERT_EQ(RegQueryValueExW(key, name.c_str(), nullptr, &storedType, nullptr, &stored), ERROR_SUCCESS);
@@ -59,10 +67,10 @@ TEST(WindowsReadRegString, OddAndEvenByteCountsReadAsTheirText) {
     const RegistryKey open(platform::kHkeyCurrentUser, path);
     ASSERT_TRUE(open.isOpen());
     for (const auto& c : cases)
-        for (const char* prefix : {"Sz", "Expand"}) {
-            const std::string name = prefix + std::to_string(c.bytes) + "_" + std::to_string(c.textUnits);
-            const std::string expected = wideToUtf8(pattern(c.textUnits));
-            EXPECT_EQ(readRegString(platform::kHkeyCurrentUser, path, name), expected) << name;
-            EXPECT_EQ(readRegString(open, utf8ToWide(name).c_str()), expected) << name;
+        for (const wchar_t* prefix : {L"Sz", L"Expand"}) {
+            const std::wstring name = valueName(prefix, c);
+            const std::string expected = wideToUtf8(pattern(c.textUnits) + c.shown);
+            EXPECT_EQ(readRegString(platform::kHkeyCurrentUser, path, wideToUtf8(name)), expected) << wideToUtf8(name);
+            EXPECT_EQ(readRegString(open, name.c_str()), expected) << wideToUtf8(name);
         }
 }

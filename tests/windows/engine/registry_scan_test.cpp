@@ -83,14 +83,40 @@ TEST(WindowsRegistryScan, EntriesOfAllThreeRootsWithTheirTextsIntact) {
     EXPECT_EQ(details.size.value, 2048.0L * 1024);
 }
 
-// A name made from the subkey when the entry has none of its own.
+// A name made from the install folder when the entry has none of its own,
+// also when the folder is written with a trailing separator.
 TEST(WindowsRegistryScan, EntryWithoutDisplayNameIsNamedFromItsInstallFolder) {
     UninstallEntries entries;
     const std::wstring key = entries.add(HKEY_CURRENT_USER, L"Nameless");
     ASSERT_TRUE(winmachine::setString(HKEY_CURRENT_USER, key, L"InstallLocation",
                                       L"C:\\Program Files\\\u5DE5\u5177\u7BB1"));
+    const std::wstring trailing = entries.add(HKEY_CURRENT_USER, L"Trailing");
+    ASSERT_TRUE(winmachine::setString(HKEY_CURRENT_USER, trailing, L"InstallLocation",
+                                      L"C:\\Program Files (x86)\\Talvoran Trailing Tool\\"));
     const std::vector<SoftwareInfo> list = scanInstalledSoftware();
     const SoftwareInfo* entry = findByKey(list, UninstallEntries::subkeyName(L"Nameless"));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->displayName, "\xE5\xB7\xA5\xE5\x85\xB7\xE7\xAE\xB1");
+    entry = findByKey(list, UninstallEntries::subkeyName(L"Trailing"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->displayName, "Talvoran Trailing Tool");
+}
+
+// A DisplayName stored as 2N-1 bytes, its last character's high byte left
+// out as some installers count it, is listed whole.
+TEST(WindowsRegistryScan, NameOfAnOddByteCountIsListedWhole) {
+    UninstallEntries entries;
+    const std::wstring key = entries.add(HKEY_CURRENT_USER, L"OddName");
+    const std::wstring name = L"Talvoran Odd Name-END";
+    HKEY handle = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_SET_VALUE, &handle), ERROR_SUCCESS);
+    const std::wstring data = name + L'\0';
+    ASSERT_EQ(RegSetValueExW(handle, L"DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                             static_cast<DWORD>(name.size() * sizeof(wchar_t) - 1)),
+              ERROR_SUCCESS);
+    RegCloseKey(handle);
+    const std::vector<SoftwareInfo> list = scanInstalledSoftware();
+    const SoftwareInfo* entry = findByKey(list, UninstallEntries::subkeyName(L"OddName"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->displayName, "Talvoran Odd Name-END");
 }
