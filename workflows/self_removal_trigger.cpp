@@ -39,7 +39,8 @@ QString productUninstallString() {
     const long error = platform::regQueryValue(key, L"UninstallString", &type, buffer, &bytes);
     platform::regCloseKey(key);
     if (error != platform::kErrorSuccess) return {};
-    const std::size_t units = std::min<std::size_t>(bytes / sizeof(wchar_t), std::size(buffer));
+    // A string of an odd byte count keeps its lone last byte as one more character.
+    const std::size_t units = std::min<std::size_t>((bytes + sizeof(wchar_t) - 1) / sizeof(wchar_t), std::size(buffer));
     return QString::fromStdWString(std::wstring(buffer, units).c_str());
 }
 

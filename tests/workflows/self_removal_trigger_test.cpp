@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <cstdio>
 
 #include "app/tray_icon.h"
 #include "tests/app/window_test_access.h"
@@ -92,6 +93,22 @@ TEST_F(SelfRemoval, StartsTheProgramBesideItselfAndExits) {
 
 TEST_F(SelfRemoval, FallsBackToTheQuotedPathOfItsUninstallEntry) {
     recorded("  \"C:\\Program Files\\Talvoran\\uninst.exe\"  ");
+    UninstallWindow u;
+    answer({QMessageBox::Yes});
+    EXPECT_TRUE(runUninstallSelf(u));
+    EXPECT_TRUE(waitForFile(m.machinePath("recorded-ran")));
+}
+
+// A value stored as an odd byte count: its lone last byte is the "e" of ".exe".
+TEST_F(SelfRemoval, ReadsAnUninstallStringOfAnOddByteCountWhole) {
+    m.program(kRecorded, "touch \"$TALVORAN_MACHINE/recorded-ran\"\n");
+    std::string bytes;
+    for (const char c : std::string("C:\\Program Files\\Talvoran\\uninst.ex")) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02x,00,", static_cast<unsigned char>(c));
+        bytes += hex;
+    }
+    m.registry("[HKEY_CURRENT_USER\\" + kUninstallKey + "Talvoran]\n\"UninstallString\"=hex(1):" + bytes + "65\n");
     UninstallWindow u;
     answer({QMessageBox::Yes});
     EXPECT_TRUE(runUninstallSelf(u));
