@@ -1,6 +1,9 @@
 // The registry scan over hosted machines of 500, 2,000 and 8,000 Uninstall
 // entries, and its floor from the same run: reading the same values straight
 // from the parsed hives in memory. The scan should stay within 3x its floor.
+// Beside it, what the deletion guard reads afresh each time a leftover list
+// is made (the folder and publisher values of every entry), which should stay
+// a small part of the scan, and the whole guard with its paths resolved.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -47,7 +50,7 @@ void buildMachine(FixtureMachine& m, int entries) {
 }
 
 bench_support::SizedMachines g_machines(buildMachine);
-std::map<int, double> g_scan, g_floor;  // seconds per entry, by size
+std::map<int, double> g_scan, g_floor, g_recorded, g_guard;  // seconds per entry, by size
 
 void perEntry(benchmark::State& state, size_t entries) {
     state.counters["entries"] = static_cast<double>(entries);
@@ -117,6 +120,45 @@ void BM_SameValuesFromMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_SameValuesFromMemory)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond);
 
+// The values the deletion guard reads of every entry: InstallLocation,
+// DisplayIcon, UninstallString and Publisher, through one open key each.
+void BM_RecordedEntries(benchmark::State& state) {
+    g_machines.use(static_cast<int>(state.range(0)));
+    readRecordedEntries();
+    size_t entries = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const double start = bench_support::threadSeconds();
+        auto recorded = readRecordedEntries();
+        seconds += bench_support::threadSeconds() - start;
+        entries = recorded.size();
+        benchmark::DoNotOptimize(recorded.data());
+    }
+    perEntry(state, entries);
+    g_recorded[static_cast<int>(state.range(0))] = seconds / static_cast<double>(state.iterations() * entries);
+}
+BENCHMARK(BM_RecordedEntries)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond);
+
+// The whole guard a flow builds: the fresh read, and every folder of every
+// entry (the list's too) in its normal form, as written and as resolved.
+void BM_GuardBuild(benchmark::State& state) {
+    g_machines.use(static_cast<int>(state.range(0)));
+    std::vector<SoftwareInfo> list = scanInstalledSoftware();
+    for (SoftwareInfo& info : list) info.installLocation = readRegString(info.hive, info.regPath, "InstallLocation");
+    size_t entries = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const double start = bench_support::threadSeconds();
+        OtherEntries others = otherEntries(list, {list.front().orgPath});
+        seconds += bench_support::threadSeconds() - start;
+        entries = static_cast<size_t>(state.range(0));
+        benchmark::DoNotOptimize(others.folders.folders().data());
+    }
+    perEntry(state, entries);
+    g_guard[static_cast<int>(state.range(0))] = seconds / static_cast<double>(state.iterations() * entries);
+}
+BENCHMARK(BM_GuardBuild)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +170,12 @@ int main(int argc, char** argv) {
             std::printf("registry scan, %d entries: %.2f us per entry, floor (values from memory) %.2f us: %.1fx "
                         "(goal at most 3x; CPU time of the thread)\n",
                         size, scan * 1e6, g_floor[size] * 1e6, scan / g_floor[size]);
+    for (const auto& [size, recorded] : g_recorded)
+        if (g_scan.count(size))
+            std::printf("guard's fresh read, %d entries: %.2f us per entry, %.0f%% of the registry scan's %.2f us; "
+                        "whole guard with paths resolved: %.2f us per entry\n",
+                        size, recorded * 1e6, 100.0 * recorded / g_scan[size], g_scan[size] * 1e6,
+                        g_guard.count(size) ? g_guard[size] * 1e6 : 0.0);
     g_machines.clear();
     return 0;
 }

@@ -78,7 +78,7 @@ void UninstallerWindow::batchDeleteResiduals() {
         return;
     if (busy) return;
     busy = true;
-    const PathDeletionReport report = deletePaths(paths);
+    const PathDeletionReport report = deletePaths(paths, others.folders);
     busy = false;
 
     if (report.allDone()) {
