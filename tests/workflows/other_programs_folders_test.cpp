@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <optional>
+#include <utility>
 
 #include "tests/support/machine_tree.h"
 #include "tests/workflows/uninstall_fixture.h"
@@ -27,6 +28,7 @@ struct Row {
     Shape shape;
     Flow flow;
 };
+void PrintTo(const Row& row, std::ostream* os) { *os << "shape " << int(row.shape) << ", flow " << int(row.flow); }
 
 // The stale entry's name in each shape (one stem per shape, so that the
 // executable search's process-wide cache answers every row of a shape alike).
@@ -56,6 +58,7 @@ protected:
     OtherProgramsFolders() { m.setting("drives", "D", "fixed"); }
     ~OtherProgramsFolders() override {
         setDialogShownHook({});
+        MessageBox::setAnsweredBoxHook({});
         MessageBox::clearAnswers();
     }
 
@@ -195,3 +198,46 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OtherProgramsFolders, ::testing::ValuesIn(everyShapeThroughEveryFlow()), rowName);
+
+// The paths are judged again as they are deleted, against the guard the flow
+// built when it listed them: a folder that a junction swapped in meanwhile
+// turned into another program's is refused, in every flow that lists a
+// leftover entry's paths.
+TEST(OtherProgramsFoldersAtDeletion, AFolderThatBecameAnothersWhileTheUserConfirmedStays) {
+    for (const char* slot : {"forceDeleteEntry", "scanAllResiduals", "batchDeleteResiduals", "scanResiduals"}) {
+        SCOPED_TRACE(slot);
+        UninstallMachine m;
+        m.setting("drives", "D", "fixed");
+        // A leftover entry whose recorded folder is there but empty, and a live program.
+        m.registry("[HKEY_CURRENT_USER\\" + kUninstallKey + "Stale]\n\"DisplayName\"=\"Stale Tool 1\"\n"
+                   "\"DisplayVersion\"=\"1\"\n\"InstallLocation\"=\"D:\\\\Portable\\\\Stale Tool 1\"\n\n"
+                   "[HKEY_CURRENT_USER\\" + kUninstallKey + "Live]\n\"DisplayName\"=\"Live Tool\"\n"
+                   "\"InstallLocation\"=\"D:\\\\Live\\\\Stale Tool 1\"\n");
+        m.folder("D:\\Portable\\Stale Tool 1").file(kLocal + "\\Stale Tool 1\\left.dat", "left");
+        m.file("D:\\Live\\Stale Tool 1\\tool.exe", "MZ");
+        UninstallWindow u;
+        bool swapped = false;
+        MessageBox::setAnsweredBoxHook([&](QMessageBox&) {
+            if (std::exchange(swapped, true)) return;
+            std::filesystem::remove_all(m.host("D:\\Portable"));
+            std::filesystem::create_directory_symlink(m.host("D:\\Live"), m.host("D:\\Portable"));
+        });
+        setDialogShownHook([&](QDialog* dialog) {
+            answer({QMessageBox::Yes, QMessageBox::Ok});
+            for (const char* button : {"cleanAllButton", "deleteAllButton"})
+                if (auto* b = dialog->findChild<QPushButton*>(button)) b->click();
+            if (dialog->isVisible()) dialog->reject();
+        });
+        u.pick("Stale Tool 1");
+        if (std::string(slot) != "scanAllResiduals" && std::string(slot) != "scanResiduals")
+            answer({QMessageBox::Yes, QMessageBox::Ok});
+        u.invoke(slot);
+        setDialogShownHook({});
+        MessageBox::setAnsweredBoxHook({});
+
+        EXPECT_TRUE(swapped);
+        EXPECT_TRUE(m.exists("D:\\Live\\Stale Tool 1\\tool.exe")) << shownBoxes().join("\n").toStdString();
+        EXPECT_FALSE(m.exists(kLocal + "\\Stale Tool 1"));
+        MessageBox::clearAnswers();
+    }
+}
