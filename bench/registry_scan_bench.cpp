@@ -50,6 +50,15 @@ void buildMachine(FixtureMachine& m, int entries) {
 }
 
 bench_support::SizedMachines g_machines(buildMachine);
+// The same entries with their programs on disk: every install folder there,
+// with the program and its uninstaller, as the guard finds them on a real machine.
+bench_support::SizedMachines g_installedMachines([](FixtureMachine& m, int entries) {
+    buildMachine(m, entries);
+    for (int n = 0; n < entries; ++n) {
+        const std::string folder = "C:\\Program Files\\App" + std::to_string(n % 3) + "_" + std::to_string(n / 3);
+        m.file(folder + "\\app.exe", "MZ").file(folder + "\\uninst.exe", "MZ");
+    }
+});
 std::map<int, double> g_scan, g_floor, g_recorded, g_guard;  // seconds per entry, by size
 
 void perEntry(benchmark::State& state, size_t entries) {
@@ -58,20 +67,29 @@ void perEntry(benchmark::State& state, size_t entries) {
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_RegistryScan(benchmark::State& state) {
-    g_machines.use(static_cast<int>(state.range(0)));
-    scanInstalledSoftware();  // the hives parsed once, as a running program has them
+// Runs run (which answers how many entries it went through) once per
+// iteration and keeps its CPU time per entry, for this size, in perSize.
+template <typename Run>
+void timePerEntry(benchmark::State& state, std::map<int, double>& perSize, Run run) {
     size_t entries = 0;
     double seconds = 0;
     for (auto _ : state) {
         const double start = bench_support::threadSeconds();
-        auto list = scanInstalledSoftware();
+        entries = run();
         seconds += bench_support::threadSeconds() - start;
-        entries = list.size();
-        benchmark::DoNotOptimize(list.data());
     }
     perEntry(state, entries);
-    g_scan[static_cast<int>(state.range(0))] = seconds / static_cast<double>(state.iterations() * entries);
+    perSize[static_cast<int>(state.range(0))] = seconds / static_cast<double>(state.iterations() * entries);
+}
+
+void BM_RegistryScan(benchmark::State& state) {
+    g_machines.use(static_cast<int>(state.range(0)));
+    scanInstalledSoftware();  // the hives parsed once, as a running program has them
+    timePerEntry(state, g_scan, [] {
+        auto list = scanInstalledSoftware();
+        benchmark::DoNotOptimize(list.data());
+        return list.size();
+    });
 }
 BENCHMARK(BM_RegistryScan)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond);
 
@@ -125,37 +143,25 @@ BENCHMARK(BM_SameValuesFromMemory)->Apply(bench_support::sizes)->Unit(benchmark:
 void BM_RecordedEntries(benchmark::State& state) {
     g_machines.use(static_cast<int>(state.range(0)));
     readRecordedEntries();
-    size_t entries = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        const double start = bench_support::threadSeconds();
+    timePerEntry(state, g_recorded, [] {
         auto recorded = readRecordedEntries();
-        seconds += bench_support::threadSeconds() - start;
-        entries = recorded.size();
         benchmark::DoNotOptimize(recorded.data());
-    }
-    perEntry(state, entries);
-    g_recorded[static_cast<int>(state.range(0))] = seconds / static_cast<double>(state.iterations() * entries);
+        return recorded.size();
+    });
 }
 BENCHMARK(BM_RecordedEntries)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond);
 
 // The whole guard a flow builds: the fresh read, and every folder of every
 // entry (the list's too) in its normal form, as written and as resolved.
 void BM_GuardBuild(benchmark::State& state) {
-    g_machines.use(static_cast<int>(state.range(0)));
+    g_installedMachines.use(static_cast<int>(state.range(0)));
     std::vector<SoftwareInfo> list = scanInstalledSoftware();
     for (SoftwareInfo& info : list) info.installLocation = readRegString(info.hive, info.regPath, "InstallLocation");
-    size_t entries = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        const double start = bench_support::threadSeconds();
+    timePerEntry(state, g_guard, [&] {
         OtherEntries others = otherEntries(list, {list.front().orgPath});
-        seconds += bench_support::threadSeconds() - start;
-        entries = static_cast<size_t>(state.range(0));
         benchmark::DoNotOptimize(others.folders.folders().data());
-    }
-    perEntry(state, entries);
-    g_guard[static_cast<int>(state.range(0))] = seconds / static_cast<double>(state.iterations() * entries);
+        return static_cast<size_t>(state.range(0));
+    });
 }
 BENCHMARK(BM_GuardBuild)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond);
 
@@ -177,5 +183,6 @@ int main(int argc, char** argv) {
                         size, recorded * 1e6, 100.0 * recorded / g_scan[size], g_scan[size] * 1e6,
                         g_guard.count(size) ? g_guard[size] * 1e6 : 0.0);
     g_machines.clear();
+    g_installedMachines.clear();
     return 0;
 }

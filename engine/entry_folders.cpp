@@ -56,14 +56,15 @@ std::vector<std::string> ownFolders(const SoftwareInfo& info) {
     return folders;
 }
 
-std::vector<std::pair<std::string, std::wstring>> comparedForms(const std::string& path) {
+std::vector<std::pair<std::string, std::wstring>> comparedForms(const std::string& path, bool resolveMissing) {
     std::vector<std::pair<std::string, std::wstring>> forms;
     const auto written = normalisedPathForm(path);
     if (!written) return forms;
     forms.emplace_back(path, *written);
     std::wstring resolved;
     const std::wstring wide = utf8ToWide(path);
-    if (!wide.empty() && platform::weaklyCanonicalPath(wide, &resolved) == platform::kErrorSuccess) {
+    if ((resolveMissing || pathExists(wide)) &&
+        platform::weaklyCanonicalPath(wide, &resolved) == platform::kErrorSuccess) {
         std::string text = wideToUtf8(resolved);
         if (auto form = normalisedPathForm(text); form && *form != *written) forms.emplace_back(std::move(text), *form);
     }
@@ -77,13 +78,17 @@ EntryFolders::EntryFolders(const std::vector<SoftwareInfo>& list, const std::set
 void EntryFolders::add(const std::vector<SoftwareInfo>& list, const std::set<std::string>& leftOut) {
     const std::set<std::string> left = keysWithoutCase(leftOut);
     // Many entries name the same folders (the list and the registry's own
-    // record of each, a suite's parts): each is resolved once.
+    // record of each, a suite's parts): each is resolved once, texts that
+    // differ only in ASCII case or trailing separators as one folder.
     std::map<std::string, std::vector<std::pair<std::string, std::wstring>>> resolved;
     for (const SoftwareInfo& info : list) {
         if (left.count(asciiLower(info.orgPath))) continue;
         for (const std::string& folder : ownFolders(info)) {
-            auto found = resolved.find(folder);
-            if (found == resolved.end()) found = resolved.emplace(folder, comparedForms(folder)).first;
+            std::string key = asciiLower(folder);
+            while (key.size() > 3 && (key.back() == '\\' || key.back() == '/')) key.pop_back();
+            auto found = resolved.find(key);
+            // A held folder that is not there holds nothing wherever it would lead.
+            if (found == resolved.end()) found = resolved.emplace(std::move(key), comparedForms(folder, false)).first;
             for (const auto& [path, form] : found->second)
                 if (known_.emplace(info.orgPath, form).second)
                     folders_.push_back({info.orgPath, path, form, atDriveTop(form)});
@@ -93,7 +98,7 @@ void EntryFolders::add(const std::vector<SoftwareInfo>& list, const std::set<std
 
 bool isAnotherEntrysFolder(const std::string& folder, const EntryFolders& entries, const std::string& self) {
     if (entries.empty()) return false;
-    // Names no fixed place: nothing to compare, and protected anyway.
+    // A path that names no fixed place has no forms: nothing to compare, and protected anyway.
     for (const auto& [path, form] : comparedForms(folder)) {
         int folderProtected = -1;  // asked once, and only when needed
         for (const EntryFolders::Folder& held : entries.folders()) {

@@ -45,10 +45,10 @@ private:
 };
 
 // A path's normal forms as written and as the disk resolves it (the final
-// path of its deepest existing part, every link and junction followed, the
-// rest appended), the second only when it differs; none for a path that
-// names no fixed place.
-std::vector<std::pair<std::string, std::wstring>> comparedForms(const std::string& path);
+// path of its deepest existing part, every link and junction on the way
+// followed, the rest appended; a missing path only when resolveMissing), the
+// second only when it differs; none for a path that names no fixed place.
+std::vector<std::pair<std::string, std::wstring>> comparedForms(const std::string& path, bool resolveMissing = true);
 
 // Whether folder is one of the entries' own folders, lies inside one or holds
 // one; the entry whose orgPath is self (when not empty) is left out. A folder
