@@ -65,6 +65,12 @@ std::vector<std::pair<std::string, std::wstring>> comparedForms(const std::strin
     const std::wstring wide = utf8ToWide(path);
     if ((resolveMissing || pathExists(wide)) &&
         platform::weaklyCanonicalPath(wide, &resolved) == platform::kErrorSuccess) {
+        // Most paths lead where they say: a final path (long names, no dots)
+        // that reads as the written form needs no normalising of its own.
+        std::wstring plain = asciiLower(resolved);
+        std::replace(plain.begin(), plain.end(), L'\\', L'/');
+        while (plain.size() > 3 && plain.back() == L'/') plain.pop_back();
+        if (plain == *written) return forms;
         std::string text = wideToUtf8(resolved);
         if (auto form = normalisedPathForm(text); form && *form != *written) forms.emplace_back(std::move(text), *form);
     }
