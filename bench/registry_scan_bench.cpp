@@ -106,10 +106,7 @@ void BM_SameValuesFromMemory(benchmark::State& state) {
         {hklm.get(), L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
         {hkcu.get(), L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
         {hklm.get(), L"SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"}};
-    size_t entries = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        const double start = bench_support::threadSeconds();
+    timePerEntry(state, g_floor, [&] {
         std::vector<std::string> names;
         for (const auto& [hive, path] : roots) {
             const RegNode* root = hive->find(path);
@@ -127,13 +124,10 @@ void BM_SameValuesFromMemory(benchmark::State& state) {
             }
         }
         std::sort(names.begin(), names.end());
-        seconds += bench_support::threadSeconds() - start;
-        entries = names.size();
         benchmark::DoNotOptimize(names.data());
-    }
-    perEntry(state, entries);
+        return names.size();
+    });
     const int size = static_cast<int>(state.range(0));
-    g_floor[size] = seconds / static_cast<double>(state.iterations() * entries);
     if (g_scan.count(size)) state.counters["scan_over_floor"] = g_scan[size] / g_floor[size];
 }
 BENCHMARK(BM_SameValuesFromMemory)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond);
