@@ -1,6 +1,9 @@
 // The registry scan over hosted machines of 500, 2,000 and 8,000 Uninstall
 // entries, and its floor from the same run: reading the same values straight
 // from the parsed hives in memory. The scan should stay within 3x its floor.
+// Beside it, what the deletion guard reads afresh each time a leftover list
+// is made (the folder and publisher values of every entry), which should stay
+// a small part of the scan, and the whole guard with its paths resolved.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -47,7 +50,16 @@ void buildMachine(FixtureMachine& m, int entries) {
 }
 
 bench_support::SizedMachines g_machines(buildMachine);
-std::map<int, double> g_scan, g_floor;  // seconds per entry, by size
+// The same entries with their programs on disk: every install folder there,
+// with the program and its uninstaller, as the guard finds them on a real machine.
+bench_support::SizedMachines g_installedMachines([](FixtureMachine& m, int entries) {
+    buildMachine(m, entries);
+    for (int n = 0; n < entries; ++n) {
+        const std::string folder = "C:\\Program Files\\App" + std::to_string(n % 3) + "_" + std::to_string(n / 3);
+        m.file(folder + "\\app.exe", "MZ").file(folder + "\\uninst.exe", "MZ");
+    }
+});
+std::map<int, double> g_scan, g_floor, g_recorded, g_guard;  // seconds per entry, by size
 
 void perEntry(benchmark::State& state, size_t entries) {
     state.counters["entries"] = static_cast<double>(entries);
@@ -55,20 +67,29 @@ void perEntry(benchmark::State& state, size_t entries) {
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_RegistryScan(benchmark::State& state) {
-    g_machines.use(static_cast<int>(state.range(0)));
-    scanInstalledSoftware();  // the hives parsed once, as a running program has them
+// Runs run (which answers how many entries it went through) once per
+// iteration and keeps its CPU time per entry, for this size, in perSize.
+template <typename Run>
+void timePerEntry(benchmark::State& state, std::map<int, double>& perSize, Run run) {
     size_t entries = 0;
     double seconds = 0;
     for (auto _ : state) {
         const double start = bench_support::threadSeconds();
-        auto list = scanInstalledSoftware();
+        entries = run();
         seconds += bench_support::threadSeconds() - start;
-        entries = list.size();
-        benchmark::DoNotOptimize(list.data());
     }
     perEntry(state, entries);
-    g_scan[static_cast<int>(state.range(0))] = seconds / static_cast<double>(state.iterations() * entries);
+    perSize[static_cast<int>(state.range(0))] = seconds / static_cast<double>(state.iterations() * entries);
+}
+
+void BM_RegistryScan(benchmark::State& state) {
+    g_machines.use(static_cast<int>(state.range(0)));
+    scanInstalledSoftware();  // the hives parsed once, as a running program has them
+    timePerEntry(state, g_scan, [] {
+        auto list = scanInstalledSoftware();
+        benchmark::DoNotOptimize(list.data());
+        return list.size();
+    });
 }
 BENCHMARK(BM_RegistryScan)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond);
 
@@ -85,10 +106,7 @@ void BM_SameValuesFromMemory(benchmark::State& state) {
         {hklm.get(), L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
         {hkcu.get(), L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
         {hklm.get(), L"SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"}};
-    size_t entries = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        const double start = bench_support::threadSeconds();
+    timePerEntry(state, g_floor, [&] {
         std::vector<std::string> names;
         for (const auto& [hive, path] : roots) {
             const RegNode* root = hive->find(path);
@@ -106,16 +124,40 @@ void BM_SameValuesFromMemory(benchmark::State& state) {
             }
         }
         std::sort(names.begin(), names.end());
-        seconds += bench_support::threadSeconds() - start;
-        entries = names.size();
         benchmark::DoNotOptimize(names.data());
-    }
-    perEntry(state, entries);
+        return names.size();
+    });
     const int size = static_cast<int>(state.range(0));
-    g_floor[size] = seconds / static_cast<double>(state.iterations() * entries);
     if (g_scan.count(size)) state.counters["scan_over_floor"] = g_scan[size] / g_floor[size];
 }
 BENCHMARK(BM_SameValuesFromMemory)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond);
+
+// The values the deletion guard reads of every entry: InstallLocation,
+// DisplayIcon, UninstallString and Publisher, through one open key each.
+void BM_RecordedEntries(benchmark::State& state) {
+    g_machines.use(static_cast<int>(state.range(0)));
+    readRecordedEntries();
+    timePerEntry(state, g_recorded, [] {
+        auto recorded = readRecordedEntries();
+        benchmark::DoNotOptimize(recorded.data());
+        return recorded.size();
+    });
+}
+BENCHMARK(BM_RecordedEntries)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond);
+
+// The whole guard a flow builds: the fresh read, and every folder of every
+// entry (the list's too) in its normal form, as written and as resolved.
+void BM_GuardBuild(benchmark::State& state) {
+    g_installedMachines.use(static_cast<int>(state.range(0)));
+    std::vector<SoftwareInfo> list = scanInstalledSoftware();
+    for (SoftwareInfo& info : list) info.installLocation = readRegString(info.hive, info.regPath, "InstallLocation");
+    timePerEntry(state, g_guard, [&] {
+        OtherEntries others = otherEntries(list, {list.front().orgPath});
+        benchmark::DoNotOptimize(others.folders.folders().data());
+        return static_cast<size_t>(state.range(0));
+    });
+}
+BENCHMARK(BM_GuardBuild)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -128,6 +170,13 @@ int main(int argc, char** argv) {
             std::printf("registry scan, %d entries: %.2f us per entry, floor (values from memory) %.2f us: %.1fx "
                         "(goal at most 3x; CPU time of the thread)\n",
                         size, scan * 1e6, g_floor[size] * 1e6, scan / g_floor[size]);
+    for (const auto& [size, recorded] : g_recorded)
+        if (g_scan.count(size))
+            std::printf("guard's fresh read, %d entries: %.2f us per entry, %.0f%% of the registry scan's %.2f us; "
+                        "whole guard with paths resolved: %.2f us per entry\n",
+                        size, recorded * 1e6, 100.0 * recorded / g_scan[size], g_scan[size] * 1e6,
+                        g_guard.count(size) ? g_guard[size] * 1e6 : 0.0);
     g_machines.clear();
+    g_installedMachines.clear();
     return 0;
 }

@@ -48,7 +48,7 @@ PathOutcome removedIf(long error) {
 }
 
 // Removes one path that is not protected as listed.
-PathOutcome removeOne(const std::string& path) {
+PathOutcome removeOne(const std::string& path, const EntryFolders& heldByOthers) {
     const std::wstring wide = utf8ToWide(path);
     // A path that cannot be named to the file system cannot be removed.
     if (wide.empty()) return PathOutcome::Failed;
@@ -63,6 +63,13 @@ PathOutcome removeOne(const std::string& path) {
     const std::string resolved = wideToUtf8(resolvedWide);
     if (isProtectedPath(resolved)) {
         logResolvedRefusal(path, resolved);
+        return PathOutcome::Refused;
+    }
+    // Another program's folder, or one that holds it, wherever the path reaches it from.
+    if (isAnotherEntrysFolder(path, heldByOthers) || isAnotherEntrysFolder(resolved, heldByOthers)) {
+        logDetectionEvent("R5", "held_path_delete_blocked",
+                          QString::fromUtf8("拒绝删除其他已登记程序的目录：") + QString::fromStdString(path) + " -> " +
+                              QString::fromStdString(resolved));
         return PathOutcome::Refused;
     }
     // From here on only the checked place is acted on, never the text as
@@ -103,7 +110,7 @@ std::vector<std::string> PathDeletionReport::pathsWith(PathOutcome outcome) cons
     return found;
 }
 
-PathDeletionReport deletePaths(const std::vector<std::string>& paths) {
+PathDeletionReport deletePaths(const std::vector<std::string>& paths, const EntryFolders& heldByOthers) {
     PathDeletionReport report;
     report.paths = paths;
     for (const auto& path : paths) {
@@ -112,7 +119,7 @@ PathDeletionReport deletePaths(const std::vector<std::string>& paths) {
             report.outcomes.push_back(PathOutcome::Refused);
             continue;
         }
-        report.outcomes.push_back(removeOne(path));
+        report.outcomes.push_back(removeOne(path, heldByOthers));
     }
     return report;
 }

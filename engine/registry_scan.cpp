@@ -11,17 +11,6 @@
 
 namespace {
 
-struct UninstallRoot {
-    platform::RegHandle hive;
-    const char* path;
-};
-
-const UninstallRoot kUninstallRoots[] = {
-    {platform::kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
-    {platform::kHkeyCurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
-    {platform::kHkeyLocalMachine, "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
-};
-
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // The last component of a Windows path, trailing separators and blanks left
@@ -86,6 +75,20 @@ std::string resolveName(Read read, const std::string& key) {
 }
 
 }  // namespace
+
+const std::vector<UninstallRoot>& uninstallRoots() {
+    static const std::vector<UninstallRoot> roots = {
+        {platform::kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+        {platform::kHkeyCurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+        {platform::kHkeyLocalMachine, "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+    };
+    return roots;
+}
+
+std::string entryKeyPath(platform::RegHandle hive, const std::wstring& rootPath, const std::wstring& subkey) {
+    const std::string path = wideToUtf8(rootPath + L"\\" + subkey);
+    return (hive == platform::kHkeyCurrentUser ? "HKEY_CURRENT_USER\\" : "HKEY_LOCAL_MACHINE\\") + path;
+}
 
 bool isUsableName(const std::string& text) { return !text.empty() && text.find("${") == std::string::npos; }
 
@@ -156,7 +159,7 @@ void enumerateUninstallKey(platform::RegHandle hive, const std::string& rootPath
 std::vector<SoftwareInfo> scanInstalledSoftware() {
     std::vector<SoftwareInfo> kept;
     std::unordered_set<std::string> keysSeen, namesSeen;
-    for (const auto& root : kUninstallRoots) {
+    for (const auto& root : uninstallRoots()) {
         std::vector<SoftwareInfo> records;
         enumerateUninstallKey(root.hive, root.path, records);
         for (auto& record : records) {

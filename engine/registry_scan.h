@@ -8,6 +8,19 @@
 #include "engine/registry_read.h"
 #include "engine/software_info.h"
 
+// One Uninstall root: a hive and the key path below it.
+struct UninstallRoot {
+    platform::RegHandle hive;
+    const char* path;
+};
+
+// The roots the scan visits, in its order: the machine's, the current user's
+// and the machine's 32-bit view, each named as its entries' key paths name it.
+const std::vector<UninstallRoot>& uninstallRoots();
+
+// The full key path of an entry, as the list's orgPath names it.
+std::string entryKeyPath(platform::RegHandle hive, const std::wstring& rootPath, const std::wstring& subkey);
+
 // Every entry of the Uninstall keys (machine, current user, 32-bit view), the
 // first of any two with the same subkey name or with names equal but for ASCII
 // case kept, nameless ones dropped, sorted byte-wise by name.

@@ -15,9 +15,11 @@ long queryFileAttributes(const std::wstring& path, std::uint32_t* attributes);
 // components as written); fails with 2 or 3 when the path does not exist.
 long getLongPathName(const std::wstring& path, std::wstring* longPath);
 
-// std::filesystem::weakly_canonical: the existing part of the path made
-// absolute and canonical with every link and junction resolved, the rest
-// appended, as a drive path or a network path. A result that names no place
+// The path as the disk resolves it: the deepest existing part opened with
+// CreateFileW (FILE_FLAG_BACKUP_SEMANTICS, links followed) and named by
+// GetFinalPathNameByHandleW(FILE_NAME_NORMALIZED | VOLUME_NAME_DOS), every
+// link and junction on the way resolved, the rest appended as written, as a
+// drive path or a network path (hosted: std::filesystem::weakly_canonical). A result that names no place
 // on the machine's drives or network (on the hosted machine: a link that
 // leaves the machine) is an error: 3.
 long weaklyCanonicalPath(const std::wstring& path, std::wstring* resolved);

@@ -211,13 +211,13 @@ void UninstallerWindow::showBatchLeftoverDialog(const std::vector<SoftwareInfo*>
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     bool cleaned = false;
-    connect(cleanAll, &QPushButton::clicked, &dialog, [this, &dialog, &paths, &cleaned] {
+    connect(cleanAll, &QPushButton::clicked, &dialog, [this, &dialog, &paths, &others, &cleaned] {
         const QString count = QString::number(paths.size());
         if (MessageBox::question(&dialog, QString::fromUtf8("确认清理残留"),
                                  QString::fromUtf8("即将删除上面列出的 %1 个残留文件/目录，此操作不可撤销。\n确定继续吗？")
                                      .arg(count)) != QMessageBox::Yes)
             return;
-        if (!deletePaths(paths).allDone()) {
+        if (!deletePaths(paths, others.folders).allDone()) {
             MessageBox::warning(&dialog, langText(15).toString(),
                                 langText(26).toString() + "\n\n" + describeDeleteFailure(paths));
             return;

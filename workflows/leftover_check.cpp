@@ -121,7 +121,7 @@ void UninstallerWindow::scanAllResiduals() {
                                  QString::fromUtf8("即将删除上面列出的 %1 个残留文件/目录，此操作不可撤销。\n确定继续吗？")
                                      .arg(total)) != QMessageBox::Yes)
             return;
-        if (deletePaths(all).allDone()) {
+        if (deletePaths(all, others.folders).allDone()) {
             MessageBox::information(&dialog, QString::fromUtf8("完成"),
                                     QString::fromUtf8("已清理 %1 个残留文件/目录。").arg(total));
             dialog.accept();

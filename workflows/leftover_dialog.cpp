@@ -47,7 +47,9 @@ void UninstallerWindow::showLeftoverDialog(SoftwareInfo* software, const std::ve
                                  QString::fromUtf8("即将删除上面列出的 %1 个残留文件/目录，此操作不可撤销。\n确定继续吗？")
                                      .arg(count)) != QMessageBox::Yes)
             return;
-        if (deletePaths(listed).allDone()) {
+        // Judged against what the machine's other entries hold now, as the
+        // paths were when they were listed.
+        if (deletePaths(listed, otherEntries(softwareList, {entry.orgPath}).folders).allDone()) {
             MessageBox::information(&dialog, langText(13).toString(), langText(25).toString());
             appendHistory(QString::fromUtf8("删除残留"), name, true, QString::fromUtf8("%1 个文件/目录").arg(count));
             deleted = true;

@@ -81,7 +81,7 @@ void UninstallerWindow::batchDeleteResiduals() {
         return;
     if (busy) return;
     BusyCommand running(this);  // an exit asked for meanwhile waits for this command
-    const PathDeletionReport report = deletePaths(paths);
+    const PathDeletionReport report = deletePaths(paths, others.folders);
     busy = false;
 
     if (report.allDone()) {

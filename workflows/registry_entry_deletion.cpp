@@ -73,7 +73,8 @@ void UninstallerWindow::forceDeleteEntry() {
     const QString name = fromUtf8(entry.displayName);
     // Found before asking, so that the confirmation names every path that
     // will be deleted, and exactly these are deleted.
-    const std::vector<std::string> paths = findLeftovers(entry, true, softwareList);
+    const OtherEntries others = otherEntries(softwareList, {entry.orgPath});
+    const std::vector<std::string> paths = residualCandidates(entry, true, others);
 
     const QString text =
         QString::fromUtf8("⚠️ 即将强制删除该软件条目：\n\n软件: %1\n注册表位置: %2").arg(name, fromUtf8(entry.orgPath));
@@ -90,7 +91,7 @@ void UninstallerWindow::forceDeleteEntry() {
     BusyCommand running(this);  // an exit asked for meanwhile waits for this command
     const bool keyDeleted = deleteRegistryKey(entry.hive, entry.regPath);
     // The paths go whatever became of the key.
-    const PathDeletionReport report = paths.empty() ? PathDeletionReport{} : deletePaths(paths);
+    const PathDeletionReport report = paths.empty() ? PathDeletionReport{} : deletePaths(paths, others.folders);
     busy = false;
 
     const QString failureNote =

@@ -2,6 +2,9 @@
 // entry's, and how that keeps one entry's leftovers off another's folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "engine/engine.h"
 #include "tests/support/fixture_machine.h"
 
@@ -98,4 +101,109 @@ TEST(EntryFolders, LeftoversNeverIncludeAnotherEntrysFolder) {
     // Left out with it, Other App's folder is the stale entry's to clean.
     EXPECT_EQ(residualCandidates(stale, true, otherEntries(list, {stale.orgPath, list[0].orgPath})),
               (std::vector<std::string>{own[0], kOther}));
+}
+
+namespace {
+
+const std::string kUninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const std::string kMachineKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const std::string kUserKey = "HKEY_CURRENT_USER\\" + kUninstall;
+const std::string kWowKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+// A machine whose registry records more than a list shows: twins under both
+// hives, a nameless entry, a 32-bit entry sharing a 64-bit one's key name, a
+// program installed after the list was made, and an installer product whose
+// recorded folder the detail reader replaced.
+void recordEverything(FixtureMachine& m) {
+    m.setting("drives", "D", "fixed");
+    m.registry("[" + kMachineKey + "QuxMachine]\n\"DisplayName\"=\"Qux\"\n\"InstallLocation\"=\"D:\\\\Gone\\\\Qux\"\n\n"
+               "[" + kUserKey + "QuxUser]\n\"DisplayName\"=\"Qux\"\n\"Publisher\"=\"Qux Labs\"\n"
+               "\"InstallLocation\"=\"%LOCALAPPDATA%\\\\Programs\\\\Qux\"\n\n"
+               "[" + kUserKey + "_is1]\n\"InstallLocation\"=\"D:\\\\Nameless\"\n\n"
+               "[" + kMachineKey + "Tool]\n\"DisplayName\"=\"Tool\"\n\"InstallLocation\"=\"D:\\\\Tool64\"\n\n"
+               "[" + kWowKey + "Tool]\n\"DisplayName\"=\"Tool (32-bit)\"\n"
+               "\"DisplayIcon\"=\"\\\"D:\\\\Tool32\\\\bin\\\\tool.exe\\\",0\"\n"
+               "\"UninstallString\"=\"\\\"D:\\\\Tool32\\\\uninst.exe\\\" /S\"\n\n"
+               "[" + kUserKey + "New]\n\"DisplayName\"=\"Installed Since\"\n\"InstallLocation\"=\"D:\\\\New\"\n\n"
+               "[" + kMachineKey + "{11111111-2222-3333-4444-555555555555}]\n\"DisplayName\"=\"Bin Product\"\n"
+               "\"InstallLocation\"=\"D:\\\\Product\\\\\"\n"
+               "\"DisplayIcon\"=\"C:\\\\Windows\\\\Installer\\\\{11111111-2222-3333-4444-555555555555}\\\\p.exe\"\n"
+               "\"UninstallString\"=\"MsiExec.exe /X{11111111-2222-3333-4444-555555555555}\"\n");
+    m.file("C:\\Users\\User\\AppData\\Local\\Programs\\Qux\\qux.exe").file("D:\\Product\\bin\\product.exe");
+}
+
+bool held(const std::string& folder, const OtherEntries& others) { return isAnotherEntrysFolder(folder, others.folders); }
+
+}  // namespace
+
+TEST(FreshGuard, HoldsEveryEntryTheRegistryRecordsNowButTheOnesLeftOut) {
+    FixtureMachine m;
+    recordEverything(m);
+    const std::vector<SoftwareInfo> recorded = readRecordedEntries();
+    ASSERT_EQ(recorded.size(), 7u);
+    // The 32-bit view's entry comes last, named as the scan names it.
+    EXPECT_EQ(recorded.back().orgPath, kWowKey + "Tool");
+    EXPECT_EQ(recorded.back().regPath, "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool");
+    EXPECT_EQ(recorded.back().uninstallString, "\"D:\\Tool32\\uninst.exe\" /S");
+
+    // The list as a cache made an hour ago holds only the stale twin, and the
+    // installer product with the folder the detail reader put in its place.
+    SoftwareInfo stale = listed("Qux", "D:\\Gone\\Qux");
+    stale.orgPath = kMachineKey + "QuxMachine";
+    SoftwareInfo product = listed("Bin Product", "C:\\Windows\\Installer\\{11111111-2222-3333-4444-555555555555}");
+    product.orgPath = kMachineKey + "{11111111-2222-3333-4444-555555555555}";
+    const std::vector<SoftwareInfo> list = {stale, product};
+
+    const OtherEntries others = otherEntries(list, {stale.orgPath});
+    struct Case {
+        const char* why;
+        std::string folder;
+        bool another;
+    } cases[] = {
+        {"the live twin, recorded with a variable", "C:\\Users\\User\\AppData\\Local\\Programs\\Qux", true},
+        {"the nameless entry", "D:\\Nameless\\data", true},
+        {"the 64-bit Tool", "D:\\Tool64", true},
+        {"the 32-bit Tool by its uninstaller", "D:\\Tool32", true},
+        {"the 32-bit Tool by its icon", "D:\\Tool32\\bin", true},
+        {"installed since the list was made", "D:\\New", true},
+        {"the recorded folder the detail reader replaced", "D:\\Product", true},
+        {"the stale entry's own folder", "D:\\Gone\\Qux", false},
+        {"nobody's", "D:\\Stale", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(held(c.folder, others), c.another) << c.why;
+    EXPECT_NE(std::find(others.publishers.begin(), others.publishers.end(), "Qux Labs"), others.publishers.end());
+
+    // Left out by key path as the list names it: the 32-bit entry alone, not
+    // its 64-bit namesake; key paths compare without case.
+    const OtherEntries without32 = otherEntries({}, {kWowKey + "TOOL"});
+    EXPECT_FALSE(held("D:\\Tool32", without32));
+    EXPECT_TRUE(held("D:\\Tool64", without32));
+    const OtherEntries withoutTwin = otherEntries({}, {kUserKey + "QuxUser"});
+    EXPECT_FALSE(held("C:\\Users\\User\\AppData\\Local\\Programs\\Qux", withoutTwin));
+    EXPECT_EQ(std::find(withoutTwin.publishers.begin(), withoutTwin.publishers.end(), "Qux Labs"),
+              withoutTwin.publishers.end());
+}
+
+TEST(FreshGuard, ComparesFoldersAsTheDiskResolvesLinksInAParent) {
+    FixtureMachine m;
+    m.setting("drives", "D", "fixed");
+    m.file("D:\\Long\\Tool\\tool.exe").file("D:\\Long\\Other\\other.exe").folder("D:\\Long\\Stale");
+    std::filesystem::create_directory_symlink(m.host("D:\\Long"), m.host("D:\\Short"));
+    // One entry records its folder by the long path, the other through the link.
+    const std::vector<SoftwareInfo> list = {listed("Tool", "D:\\Long\\Tool"), listed("Other", "D:\\Short\\Other")};
+    const EntryFolders folders(list);
+    struct Case {
+        std::string folder;
+        bool another;
+    } cases[] = {
+        {"D:\\Short\\Tool", true},          // through the link, held by its long path
+        {"d:/short/tool/data", true},
+        {"D:\\Long\\Other", true},          // by the long path, held through the link
+        {"D:\\Long\\Other\\cache", true},
+        {"D:\\Short", true},                // holds both
+        {"D:\\Short\\Stale", false},        // nobody's, whichever way it is reached
+        {"D:\\Long\\Stale", false},
+        {"D:\\Short\\Missing\\x", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isAnotherEntrysFolder(c.folder, folders), c.another) << c.folder;
 }

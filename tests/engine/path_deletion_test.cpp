@@ -209,3 +209,40 @@ TEST_F(PathDeletion, RecycleBinIsNoLeftoverEvenWhenAnEntryNamesIt) {
     EXPECT_EQ(FixtureMachine::readHostFile(m.host("D:\\$Recycle.Bin\\S-1-5-21\\$R0001.txt")), "recycled on D");
     EXPECT_EQ(detectionLines().size(), 5);
 }
+
+TEST_F(PathDeletion, AnotherProgramsFolderIsRefusedWhereverThePathReachesIt) {
+    m.file("D:\\Long\\Tool\\tool.exe").file("D:\\Long\\Stale\\old.dat").file(kLocal + "\\Mine\\cfg.ini");
+    link("D:\\Short", m.host("D:\\Long"));
+    const EntryFolders heldByOthers({[] {
+        SoftwareInfo tool;
+        tool.orgPath = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool";
+        tool.installLocation = "D:\\Long\\Tool";
+        return tool;
+    }()});
+    const auto before = snapshot();
+
+    const std::vector<std::string> paths = {"D:\\Short\\Tool", "D:\\Long\\Tool\\tool.exe", "D:\\Short"};
+    const PathDeletionReport report = deletePaths(paths, heldByOthers);
+    EXPECT_EQ(report.outcomes, std::vector<PathOutcome>(3, PathOutcome::Refused));
+    EXPECT_EQ(snapshot(), before);
+    QStringList lines;
+    QFile log(m.appFolder().string().c_str() + QString("/detection.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        if (line.trimmed().isEmpty()) continue;
+        const QJsonObject record = QJsonDocument::fromJson(line.trimmed()).object();
+        EXPECT_EQ(record["rule"].toString(), "R5");
+        EXPECT_EQ(record["event"].toString(), "held_path_delete_blocked");
+        lines << record["detail"].toString();
+    }
+    const QString tag = QString::fromUtf8("拒绝删除其他已登记程序的目录：");
+    EXPECT_EQ(lines, QStringList({tag + "D:\\Short\\Tool -> D:\\Long\\Tool",
+                                  tag + "D:\\Long\\Tool\\tool.exe -> D:\\Long\\Tool\\tool.exe",
+                                  tag + "D:\\Short -> D:\\Long"}));
+
+    // What nobody else holds still goes, through the link or not.
+    EXPECT_TRUE(deletePaths({"D:\\Short\\Stale", kLocal + "\\Mine"}, heldByOthers).allDone());
+    EXPECT_FALSE(fs::exists(m.host("D:\\Long\\Stale")));
+    EXPECT_FALSE(fs::exists(m.host(kLocal + "\\Mine")));
+    EXPECT_TRUE(fs::exists(m.host("D:\\Long\\Tool\\tool.exe")));
+}

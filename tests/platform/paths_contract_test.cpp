@@ -96,6 +96,23 @@ TEST_F(PathsContract, LinksResolveToTheirTargetAndGoAlone) {
     EXPECT_TRUE(exists(base_ + L"\\target\\keep.txt"));
 }
 
+TEST_F(PathsContract, WeaklyCanonicalFollowsALinkInAParent) {
+    ASSERT_EQ(createDirectory(base_ + L"\\Long"), kErrorSuccess);
+    ASSERT_EQ(createDirectory(base_ + L"\\Long\\Tool"), kErrorSuccess);
+    if (!makeLink(base_ + L"\\Short", base_ + L"\\Long")) GTEST_SKIP() << "links cannot be created here";
+    CONTRACT_SKIP_ON_WINE("Wine creates the link but cannot examine it afterwards");
+
+    // An existing folder and a missing one below it, both named through the
+    // link: the same final path as by the long name.
+    std::wstring longTool, viaLink, missing;
+    ASSERT_EQ(weaklyCanonicalPath(base_ + L"\\Long\\Tool", &longTool), kErrorSuccess);
+    ASSERT_EQ(weaklyCanonicalPath(base_ + L"\\Short\\Tool", &viaLink), kErrorSuccess);
+    EXPECT_EQ(viaLink, longTool);
+    ASSERT_EQ(weaklyCanonicalPath(base_ + L"\\Short\\Tool\\Gone\\x", &missing), kErrorSuccess);
+    EXPECT_EQ(missing, longTool + L"\\Gone\\x");
+    EXPECT_EQ(removeLink(base_ + L"\\Short"), kErrorSuccess);
+}
+
 TEST_F(PathsContract, PermanentRemovalOfFoldersFilesAndMissingPaths) {
     ASSERT_EQ(createDirectory(base_ + L"\\tree"), kErrorSuccess);
     ASSERT_EQ(createDirectory(base_ + L"\\tree\\deep"), kErrorSuccess);

@@ -268,6 +268,7 @@ TEST(SingleUninstall, RefreshAndOtherCommandsDuringTheRunWaitForIt) {
         EXPECT_TRUE(u.lists("Viewer"));
         EXPECT_FALSE(WindowTestAccess::busy(u.w));
         MessageBox::clearAnswers();
+        currentLanguage = 1;  // the language switch pressed during the run is undone for the tests after it
     }
 }
 

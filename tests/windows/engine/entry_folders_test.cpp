@@ -6,6 +6,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -106,4 +107,82 @@ TEST(WindowsEntryFolders, StaleEntriesNeverGetOrDeleteAnotherProgramsFolder) {
     for (const wchar_t* file : {L"\\Uninstall.exe", L"\\data.db"})
         EXPECT_TRUE(winmachine::exists(other.path + file)) << wideToUtf8(file);
     EXPECT_TRUE(winmachine::exists(other.path + L"\\" + otherExe));
+}
+
+// The guard reads every Uninstall root afresh: an entry of the machine's
+// 32-bit view that shares its key name with a 64-bit one is dropped from the
+// list, yet holds its folder; each is left out by its own key path.
+TEST(WindowsEntryFolders, FreshReadHoldsBothViewsEachByItsOwnKeyPath) {
+    const std::wstring base = winmachine::scratchFolder() + L"\\views";
+    const std::wstring folder64 = base + L"\\Tool64", folder32 = base + L"\\Tool32";
+    winmachine::createFile(folder64 + L"\\tool.exe", "x");
+    winmachine::createFile(folder32 + L"\\tool.exe", "x");
+    UninstallEntries entries;
+    const std::wstring name = L"Talvoran Views " + std::to_wstring(GetCurrentProcessId());
+    const std::wstring key64 = entries.add(HKEY_LOCAL_MACHINE, name);
+    if (!winmachine::setString(HKEY_LOCAL_MACHINE, key64, L"InstallLocation", folder64))
+        GTEST_SKIP() << "the machine's Uninstall key cannot be written without elevation";
+    const std::wstring key32 =
+        entries.add(HKEY_LOCAL_MACHINE, name, L"SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+    ASSERT_TRUE(winmachine::setString(HKEY_LOCAL_MACHINE, key32, L"InstallLocation", folder32));
+    ASSERT_TRUE(winmachine::setString(HKEY_LOCAL_MACHINE, key32, L"Publisher", L"Talvoran 32-bit Vendor"));
+
+    const std::string path64 = "HKEY_LOCAL_MACHINE\\" + wideToUtf8(key64);
+    const std::string path32 = "HKEY_LOCAL_MACHINE\\" + wideToUtf8(key32);
+    int seen = 0;
+    for (const SoftwareInfo& entry : readRecordedEntries()) {
+        if (entry.orgPath == path64) {
+            seen += 1;
+            EXPECT_EQ(entry.installLocation, wideToUtf8(folder64));
+        }
+        if (entry.orgPath == path32) {
+            seen += 2;
+            EXPECT_EQ(entry.installLocation, wideToUtf8(folder32));
+        }
+    }
+    EXPECT_EQ(seen, 3) << "both views read";
+    const std::vector<SoftwareInfo> list = scanInstalledSoftware();
+    EXPECT_EQ(std::count_if(list.begin(), list.end(), [&](const SoftwareInfo& info) { return info.orgPath == path32; }),
+              0)
+        << "the list keeps the 64-bit entry only";
+
+    const OtherEntries without32 = otherEntries(list, {path32});
+    EXPECT_FALSE(isAnotherEntrysFolder(wideToUtf8(folder32), without32.folders));
+    EXPECT_TRUE(isAnotherEntrysFolder(wideToUtf8(folder64), without32.folders));
+    const OtherEntries without64 = otherEntries(list, {path64});
+    EXPECT_TRUE(isAnotherEntrysFolder(wideToUtf8(folder32), without64.folders));
+    EXPECT_NE(std::find(without64.publishers.begin(), without64.publishers.end(), "Talvoran 32-bit Vendor"),
+              without64.publishers.end());
+}
+
+// A folder reached through a junction in a parent is the folder it leads to:
+// held by its long path, it is another's when named through the junction, and
+// the other way round; deletion refuses it either way.
+TEST(WindowsEntryFolders, AJunctionInAParentLeadsToTheSameFolder) {
+    const std::wstring base = winmachine::scratchFolder() + L"\\linked";
+    winmachine::createFile(base + L"\\Long\\Tool\\tool.exe", "x");
+    winmachine::createFile(base + L"\\Long\\Other\\other.exe", "x");
+    winmachine::createFile(base + L"\\Long\\Stale\\old.dat", "x");
+    if (!winmachine::createJunction(base + L"\\Short", base + L"\\Long")) {
+        SKIP_ON_WINE("this Wine makes no junctions (FSCTL_SET_REPARSE_POINT)");
+        FAIL() << "no junction could be made";
+    }
+    const std::string longPath = wideToUtf8(base + L"\\Long"), shortPath = wideToUtf8(base + L"\\Short");
+    std::vector<SoftwareInfo> list(2);
+    list[0].orgPath = "HKEY_CURRENT_USER\\Tool";
+    list[0].installLocation = longPath + "\\Tool";
+    list[1].orgPath = "HKEY_CURRENT_USER\\Other";
+    list[1].installLocation = shortPath + "\\Other";
+    const EntryFolders held(list);
+    EXPECT_TRUE(isAnotherEntrysFolder(shortPath + "\\Tool", held));
+    EXPECT_TRUE(isAnotherEntrysFolder(longPath + "\\Other", held));
+    EXPECT_FALSE(isAnotherEntrysFolder(shortPath + "\\Stale", held));
+
+    const PathDeletionReport report = deletePaths({shortPath + "\\Tool", longPath + "\\Other"}, held);
+    EXPECT_EQ(report.outcomes, std::vector<PathOutcome>(2, PathOutcome::Refused));
+    EXPECT_TRUE(winmachine::exists(base + L"\\Long\\Tool\\tool.exe"));
+    EXPECT_TRUE(winmachine::exists(base + L"\\Long\\Other\\other.exe"));
+    EXPECT_TRUE(deletePaths({shortPath + "\\Stale"}, held).allDone());
+    EXPECT_FALSE(winmachine::exists(base + L"\\Long\\Stale"));
+    RemoveDirectoryW((base + L"\\Short").c_str());
 }
