@@ -12,6 +12,7 @@
 #include "engine/registry_read.h"
 #include "engine/running_candidates.h"
 #include "engine/scan_diag_log.h"
+#include "engine/version_suffix.h"
 
 namespace {
 
@@ -34,15 +35,6 @@ bool looksLikeSystemComponent(const SoftwareInfo& info) {
            containsAny(command, {"rundll32", "regsvr32", "msiexec", "system32", "syswow64", "sysnative",
                                  "%systemroot%"}) &&
            info.installLocation.empty() && info.displayIcon.empty();
-}
-
-// "Foo" with version 1.2.3 becomes "Foo (1.2.3)"; a name that already shows
-// the version or its major part stays.
-void appendVersion(SoftwareInfo& info) {
-    const std::string& version = info.displayVersion;
-    if (version.empty() || info.displayName.empty() || info.displayName.find(version) != std::string::npos) return;
-    const std::string major = version.substr(0, version.find('.'));
-    if (info.displayName.find(major) == std::string::npos) info.displayName += " (" + version + ")";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/generic_names.h"
 #include "engine/install_location.h"
 #include "engine/path_text.h"
 #include "engine/scan_cancel.h"
@@ -40,19 +41,6 @@ struct SearchCache {
 SearchCache& searchCache() {
     static SearchCache cache;
     return cache;
-}
-
-// Names an uninstaller's or installer's file or folder goes by whatever the
-// program: searching the disk for one finds some other program's copy.
-bool isGenericStem(const std::string& stem) {
-    static const char* const kGeneric[] = {"setup",   "install",  "installer", "update",
-                                           "updater", "helper",   "launcher",  "maintenance"};
-    const std::string s = asciiLower(stem);
-    if (s.find("uninst") != std::string::npos) return true;
-    if (s.size() > 5 && s.rfind("unins", 0) == 0 &&
-        std::all_of(s.begin() + 5, s.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return true;
-    return std::find(std::begin(kGeneric), std::end(kGeneric), s) != std::end(kGeneric);
 }
 
 bool hasAsciiLetter(const std::string& s) {

@@ -5,8 +5,15 @@
 #include <QString>
 
 #include "engine/command_line.h"
+#include "engine/install_location.h"
+#include "engine/name_comparison.h"
+#include "engine/path_text.h"
 #include "engine/protected_paths.h"
+#include "engine/registry_read.h"
+#include "engine/registry_scan.h"
 #include "engine/text_conversion.h"
+#include "engine/version_suffix.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/shell.h"
 #include "platform/types.h"
@@ -41,16 +48,55 @@ bool isFolderName(const std::string& name) {
     return name.find_first_not_of(". ") != std::string::npos;
 }
 
-// A publisher as two entries share it: without case and surrounding blanks.
-QString publisherKey(const std::string& publisher) { return QString::fromStdString(publisher).trimmed().toCaseFolded(); }
+// Whether another entry's publisher, compared as people write publishers,
+// is this name: folders by that name in the shared data folders then hold
+// that entry's data too (the profiles of every program of a vendor), and are
+// nobody's leftovers.
+bool sharedPublisher(const std::string& name, const std::vector<std::string>& otherPublishers) {
+    const std::string key = comparablePublisher(name);
+    return !key.empty() && std::any_of(otherPublishers.begin(), otherPublishers.end(), [&](const std::string& other) {
+        return comparablePublisher(other) == key;
+    });
+}
 
-// Whether another entry has this publisher: its folders in the shared data
-// folders then hold that entry's data too (the profiles of every program of a
-// vendor), and are nobody's leftovers.
-bool sharedPublisher(const std::string& publisher, const std::vector<std::string>& otherPublishers) {
-    const QString key = publisherKey(publisher);
-    return std::any_of(otherPublishers.begin(), otherPublishers.end(),
-                       [&](const std::string& other) { return publisherKey(other) == key; });
+bool sameFolder(const std::string& a, const std::string& b) {
+    const auto formA = normalisedPathForm(a);
+    const auto formB = normalisedPathForm(b);
+    return formA && formB && pathFormWithin(*formA, *formB) && pathFormWithin(*formB, *formA);
+}
+
+// Whether the entry itself names folder as where it lives: its icon's or its
+// uninstaller's folder, or the InstallLocation its key holds now (as written
+// or expanded). A folder the detail reader only guessed (a sibling named like
+// the program, where the disk search found its executable) is none of these;
+// the key is read afresh because a list from the cache no longer knows which
+// folders were guesses.
+bool namedByEntry(const SoftwareInfo& sw, const std::string& folder) {
+    if (sw.installLocationInferred) return false;
+    const std::string iconExe = exePathFromDisplayIcon(sw.displayIcon);
+    if (!iconExe.empty() && sameFolder(folder, parentDir(iconExe))) return true;
+    const std::string uninstaller = extractExePath(sw.uninstallString);
+    if (!uninstaller.empty() && sameFolder(folder, parentDir(uninstaller))) return true;
+    const std::string recorded = readRegString(sw.hive, sw.regPath, "InstallLocation");
+    if (recorded.empty()) return false;
+    if (sameFolder(folder, recorded)) return true;
+    const auto expanded = platform::expandEnvironmentStrings(utf8ToWide(recorded));
+    return expanded && sameFolder(folder, wideToUtf8(*expanded));
+}
+
+// A folder's own name, whatever separators or blanks end its path.
+std::string folderOwnName(std::string path) {
+    while (!path.empty() && (path.back() == '\\' || path.back() == '/' || path.back() == ' ')) path.pop_back();
+    return lastComponent(path);
+}
+
+// The names a folder of the entry's own may go by: its name as the registry
+// gives it and its key's name (unless that is a product code).
+std::vector<std::string> entryNames(const SoftwareInfo& sw, const std::string& registryName) {
+    std::vector<std::string> names{registryName};
+    const std::string key = lastComponent(sw.regPath);
+    if (!isGuidKey(key)) names.push_back(key);
+    return names;
 }
 
 }  // namespace
@@ -83,12 +129,22 @@ std::vector<std::string> residualCandidates(const SoftwareInfo& sw, bool force, 
     };
     std::vector<std::string> folders;
     for (const auto& form : kForms) folders.push_back(shellFolderPath(form.csidl));
-    for (const std::string* name : {&sw.displayName, &sw.publisher}) {
+    // Folders are named after the program as the registry names it, not as
+    // the list shows it with its version.
+    const std::string registryName = nameBeforeVersion(sw);
+    for (const std::string* name : {&registryName, &sw.publisher}) {
         if (!isFolderName(*name)) continue;
-        if (name == &sw.publisher && sharedPublisher(sw.publisher, others.publishers)) continue;
+        if (sharedPublisher(*name, others.publishers)) continue;
         for (size_t i = 0; i < std::size(kForms); ++i)
             if (!folders[i].empty()) offer(folders[i] + kForms[i].before + *name + kForms[i].after);
     }
-    offer(sw.installLocation.empty() ? parentDir(extractExePath(sw.uninstallString)) : sw.installLocation);
+    if (sw.installLocation.empty()) {
+        offer(parentDir(extractExePath(sw.uninstallString)));
+    } else if (namedByEntry(sw, sw.installLocation) ||
+               folderNameTiesTo(folderOwnName(sw.installLocation), entryNames(sw, registryName))) {
+        // A guessed install folder is shown in the list but goes only when its
+        // own name ties it to the program.
+        offer(sw.installLocation);
+    }
     return list;
 }

@@ -145,7 +145,9 @@ std::vector<std::wstring> wellKnownFolders() {
                       platform::kCsidlProfile, platform::kCsidlCommonDesktopDirectory,
                       platform::kCsidlCommonDocuments, platform::kCsidlCommonMusic, platform::kCsidlCommonPictures,
                       platform::kCsidlCommonVideo, platform::kCsidlCommonStartMenu, platform::kCsidlCommonPrograms,
-                      platform::kCsidlCommonAppData}) {
+                      platform::kCsidlCommonAppData, platform::kCsidlStartup, platform::kCsidlCommonStartup,
+                      platform::kCsidlSendTo, platform::kCsidlTemplates, platform::kCsidlCommonTemplates,
+                      platform::kCsidlRecent, platform::kCsidlFavorites}) {
         std::wstring path;
         add(platform::getFolderPath(csidl, &path), path);
         // The AppData folder that holds Roaming and Local, and the Public
@@ -155,9 +157,18 @@ std::vector<std::wstring> wellKnownFolders() {
             size_t sep = path.find_last_of(L"\\/");
             if (sep != std::wstring::npos) add(0, path.substr(0, sep));
         }
+        // The folders in Local and ProgramData that Windows keeps for every
+        // program: packaged programs' data, redirected writes, installer caches.
+        if (csidl == platform::kCsidlLocalAppData && !path.empty()) {
+            add(0, path + L"\\Programs");  // also where no FOLDERID_UserProgramFiles is known
+            add(0, path + L"\\Packages");
+            add(0, path + L"\\VirtualStore");
+        }
+        if (csidl == platform::kCsidlCommonAppData && !path.empty()) add(0, path + L"\\Package Cache");
     }
     for (auto known : {platform::KnownFolder::Downloads, platform::KnownFolder::LocalAppDataLow,
-                       platform::KnownFolder::PublicDownloads}) {
+                       platform::KnownFolder::PublicDownloads, platform::KnownFolder::Links,
+                       platform::KnownFolder::UserProgramFiles}) {
         std::wstring path;
         add(platform::getKnownFolderPath(known, &path), path);
     }

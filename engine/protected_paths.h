@@ -12,7 +12,10 @@
 // ProgramData folders, every profile folder with its direct subfolders, its
 // AppData\Local, LocalLow and Roaming and Local's Microsoft, Packages, Programs
 // and Temp, the user's Temp folder, the well-known shell folders of the user
-// and of all users with the folders that hold them, and every network path
+// and of all users with the folders that hold them (among them Startup,
+// SendTo, Templates, Recent, Favorites, Links, the Start menus and their
+// Programs folders, the user's own Programs folder, Local's Packages and
+// VirtualStore, ProgramData's Package Cache), and every network path
 // on an administrative share (C$, ADMIN$) or on this computer itself.
 bool isProtectedPath(const std::string& path);
 

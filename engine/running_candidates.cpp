@@ -4,6 +4,7 @@
 
 #include "engine/brand_rows.h"
 #include "engine/command_line.h"
+#include "engine/generic_names.h"
 #include "engine/install_location.h"
 #include "engine/path_text.h"
 #include "engine/text_conversion.h"
@@ -89,11 +90,14 @@ std::vector<std::string> candidateProcessNames(const SoftwareInfo& info, const s
 
 bool isCandidateRunning(const std::wstring& candidate, const std::vector<std::wstring>& runningNames) {
     if (candidate.size() < kShortestMatchingCandidate) return false;
+    // A word any program may be named by is nobody's evidence ("Service" would
+    // match services.exe, an uninstaller's folder "uninstall" any Uninstall.exe).
+    if (isGenericWord(wideToUtf8(candidate))) return false;
     const std::wstring lowered = asciiLower(candidate);
     auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
     // The running name begins with the candidate, ASCII letters compared without case.
     return std::any_of(runningNames.begin(), runningNames.end(), [&](const std::wstring& running) {
-        if (running.size() < lowered.size()) return false;
+        if (running.size() < lowered.size() || isEverywhereProcess(running)) return false;
         for (size_t i = 0; i < lowered.size(); ++i)
             if (lower(running[i]) != lowered[i]) return false;
         return true;

@@ -15,7 +15,8 @@ std::vector<std::string> candidateProcessNames(const SoftwareInfo& info, const s
 void addCandidateName(std::vector<std::string>& candidates, const std::string& text);
 
 // A candidate of at least four characters that begins, without case, the name
-// of some running process.
+// of some running process. A generic word (isGenericWord) never matches, and
+// a process every Windows runs (isEverywhereProcess) is never matched.
 bool isCandidateRunning(const std::wstring& candidate, const std::vector<std::wstring>& runningNames);
 
 // Whether any candidate of the program (with exePath as its executable) is running.

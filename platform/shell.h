@@ -23,12 +23,18 @@ long shellExecute(const std::wstring& verb, const std::wstring& file, const std:
 // CSIDL numbers of the shell folders the program asks for.
 inline constexpr int kCsidlPrograms = 2;                   // the user's Start menu\Programs
 inline constexpr int kCsidlPersonal = 5;                   // Documents
+inline constexpr int kCsidlFavorites = 6;
+inline constexpr int kCsidlStartup = 7;                    // the user's Start menu\Programs\Startup
+inline constexpr int kCsidlRecent = 8;
+inline constexpr int kCsidlSendTo = 9;
 inline constexpr int kCsidlStartMenu = 11;
 inline constexpr int kCsidlMyMusic = 13;
 inline constexpr int kCsidlMyVideo = 14;
 inline constexpr int kCsidlDesktopDirectory = 16;
+inline constexpr int kCsidlTemplates = 21;
 inline constexpr int kCsidlCommonStartMenu = 22;
 inline constexpr int kCsidlCommonPrograms = 23;
+inline constexpr int kCsidlCommonStartup = 24;
 inline constexpr int kCsidlCommonDesktopDirectory = 25;
 inline constexpr int kCsidlAppData = 26;                   // AppData\Roaming
 inline constexpr int kCsidlLocalAppData = 28;              // AppData\Local
@@ -39,6 +45,7 @@ inline constexpr int kCsidlProgramFiles = 38;
 inline constexpr int kCsidlMyPictures = 39;
 inline constexpr int kCsidlProfile = 40;
 inline constexpr int kCsidlProgramFilesX86 = 42;
+inline constexpr int kCsidlCommonTemplates = 45;
 inline constexpr int kCsidlCommonDocuments = 46;
 inline constexpr int kCsidlCommonMusic = 53;
 inline constexpr int kCsidlCommonPictures = 54;
@@ -53,6 +60,8 @@ enum class KnownFolder {
     Downloads,        // FOLDERID_Downloads
     LocalAppDataLow,  // FOLDERID_LocalAppDataLow
     PublicDownloads,  // FOLDERID_PublicDownloads
+    Links,            // FOLDERID_Links
+    UserProgramFiles, // FOLDERID_UserProgramFiles: the user's AppData\Local\Programs
 };
 
 // SHGetKnownFolderPath(folderId, 0, nullptr, &path): the HRESULT (0 = S_OK).

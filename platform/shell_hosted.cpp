@@ -102,9 +102,17 @@ long getFolderPath(int csidl, std::wstring* path) {
     const std::wstring roaming = profile + L"\\AppData\\Roaming";
     const std::wstring startMenu = roaming + L"\\Microsoft\\Windows\\Start Menu";
     const std::wstring commonStartMenu = L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu";
+    const std::wstring roamingWindows = roaming + L"\\Microsoft\\Windows";
     std::wstring folder;
     switch (csidl) {
     case kCsidlPrograms: folder = startMenu + L"\\Programs"; break;
+    case kCsidlFavorites: folder = profile + L"\\Favorites"; break;
+    case kCsidlStartup: folder = startMenu + L"\\Programs\\Startup"; break;
+    case kCsidlRecent: folder = roamingWindows + L"\\Recent"; break;
+    case kCsidlSendTo: folder = roamingWindows + L"\\SendTo"; break;
+    case kCsidlTemplates: folder = roamingWindows + L"\\Templates"; break;
+    case kCsidlCommonStartup: folder = commonStartMenu + L"\\Programs\\StartUp"; break;
+    case kCsidlCommonTemplates: folder = L"C:\\ProgramData\\Microsoft\\Windows\\Templates"; break;
     case kCsidlPersonal: folder = profile + L"\\Documents"; break;
     case kCsidlStartMenu: folder = startMenu; break;
     case kCsidlMyMusic: folder = profile + L"\\Music"; break;
@@ -139,6 +147,8 @@ long getKnownFolderPath(KnownFolder id, std::wstring* path) {
     case KnownFolder::Downloads: folder = profile + L"\\Downloads"; break;
     case KnownFolder::LocalAppDataLow: folder = profile + L"\\AppData\\LocalLow"; break;
     case KnownFolder::PublicDownloads: folder = L"C:\\Users\\Public\\Downloads"; break;
+    case KnownFolder::Links: folder = profile + L"\\Links"; break;
+    case KnownFolder::UserProgramFiles: folder = profile + L"\\AppData\\Local\\Programs"; break;
     default: return kEFail;
     }
     if (path) *path = folder;

@@ -48,6 +48,8 @@ long getKnownFolderPath(KnownFolder folder, std::wstring* path) {
     case KnownFolder::Downloads: id = &FOLDERID_Downloads; break;
     case KnownFolder::LocalAppDataLow: id = &FOLDERID_LocalAppDataLow; break;
     case KnownFolder::PublicDownloads: id = &FOLDERID_PublicDownloads; break;
+    case KnownFolder::Links: id = &FOLDERID_Links; break;
+    case KnownFolder::UserProgramFiles: id = &FOLDERID_UserProgramFiles; break;
     }
     if (!id) return static_cast<long>(E_INVALIDARG);
     PWSTR found = nullptr;

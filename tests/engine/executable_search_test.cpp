@@ -79,16 +79,17 @@ TEST(ExecutableSearch, GenericStemsArePassedOver) {
         {program("Stale Tool", "C:\\Gone\\UNINS12.EXE"), "stale tool"},
         {program("Stale Tool", "C:\\Gone\\MyUninstaller64.exe"), "stale tool"},
         {program("Stale Tool", "C:\\Gone\\uninst-helper.exe"), "stale tool"},
-        {program("Stale Tool", "C:\\Gone\\unins.exe"), "unins"},
+        {program("Stale Tool", "C:\\Gone\\unins.exe"), "stale tool"},
         {program("Stale Tool", "C:\\Gone\\unins00a.exe"), "unins00a"},
-        {program("Stale Tool", "C:\\Gone\\Setup64.exe"), "Setup64"},
+        {program("Stale Tool", "C:\\Gone\\SetupWizard.exe"), "SetupWizard"},
         {withUninstaller("Zed", "C:\\Gone\\Setup.exe", "C:\\Program Files\\Zed\\unins000.exe"), "Zed"},
         {withUninstaller("Zed", "", "C:\\Program Files\\Zed Editor\\Uninstall\\uninst.exe"), "zed"},
         {program("Uninstall Tool", ""), ""},
         {program("Setup", ""), ""},
     };
     for (const char* generic : {"setup", "Install", "INSTALLER", "update", "Updater", "helper", "launcher",
-                                "Maintenance"})
+                                "Maintenance", "Setup64", "setup_x64", "Updater64", "maintenancetool", "unwise",
+                                "deinstall", "install-1.2", "update.x86"})
         EXPECT_EQ(primaryExeName(program("Stale Tool", std::string("C:\\Gone\\") + generic + ".exe")), "stale tool")
             << generic;
     for (const auto& c : cases) EXPECT_EQ(primaryExeName(c.info), c.stem) << c.info.displayIcon;

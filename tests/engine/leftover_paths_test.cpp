@@ -99,7 +99,73 @@ TEST(LeftoverPaths, PublisherFoldersOnlyWhenNoOtherEntryShares) {
         EXPECT_EQ(residualCandidates(sw, false, {c.otherPublishers, {}}), c.expected)
             << ::testing::PrintToString(c.otherPublishers);
     }
-    // The entry's own display-name folders stay whatever the others publish.
-    EXPECT_EQ(residualCandidates(orphan("Mozilla", "Mozilla"), false, {{"Mozilla"}, {}}),
+    // A display name that is another entry's publisher names that vendor's folders too.
+    EXPECT_EQ(residualCandidates(orphan("Mozilla", "Mozilla"), false, {{}, {}}),
               (std::vector<std::string>{kLocal + "\\Mozilla", kRoaming + "\\Mozilla", "C:\\ProgramData\\Mozilla"}));
+    EXPECT_TRUE(residualCandidates(orphan("Mozilla", ""), false, {{"Mozilla Corp."}, {}}).empty());
+    EXPECT_TRUE(residualCandidates(orphan("mozilla", "Acme"), false, {{"MOZILLA, Inc"}, {}}).empty());
+}
+
+TEST(LeftoverPaths, PublishersComparedAsPeopleWriteThem) {
+    FixtureMachine m;
+    m.folder(kRoaming + "\\Fabrikam").folder(kLocal + "\\Stale Fabrikam Tool");
+    const SoftwareInfo sw = orphan("Stale Fabrikam Tool", "Fabrikam");
+    const std::vector<std::string> own = {kLocal + "\\Stale Fabrikam Tool"};
+    for (const char* other : {"Fabrikam, Inc.", "FABRIKAM LLC", "Fabrikam GmbH", "fabrikam corporation", "Fabrikam S.A."})
+        EXPECT_EQ(residualCandidates(sw, false, {{other}, {}}), own) << other;
+    EXPECT_EQ(residualCandidates(sw, false, {{"Fabrikam Studios"}, {}}),
+              (std::vector<std::string>{kLocal + "\\Stale Fabrikam Tool", kRoaming + "\\Fabrikam"}));
+}
+
+TEST(LeftoverPaths, NameFoldersByTheNameBeforeItsVersion) {
+    FixtureMachine m;
+    m.folder(kRoaming + "\\Stale Tool").folder("C:\\ProgramData\\Stale Tool").file("C:\\Users\\User\\Desktop\\Stale Tool.lnk");
+    SoftwareInfo sw = orphan("Stale Tool (1.0)", "");
+    sw.displayVersion = "1.0";
+    EXPECT_EQ(residualCandidates(sw, false),
+              (std::vector<std::string>{kRoaming + "\\Stale Tool", "C:\\ProgramData\\Stale Tool",
+                                        "C:\\Users\\User\\Desktop\\Stale Tool.lnk"}));
+}
+
+TEST(LeftoverPaths, AGuessedInstallFolderGoesOnlyWhenItsNameTiesItToTheEntry) {
+    FixtureMachine m;
+    m.registry(R"([HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\StaleKey]
+"DisplayName"="Stale Tool"
+"InstallLocation"="%SystemDrive%\\Recorded\\Place")");
+    m.setting("environment", "SystemDrive", "C:");
+    for (const char* dir : {"D:\\Portable\\PortaChat", "D:\\Apps\\Stale-Tool_x64 2.1", "D:\\Apps\\StaleKey",
+                            "C:\\Recorded\\Place", "D:\\Icons\\Here", "D:\\Apps\\Client"})
+        m.folder(dir);
+    const auto entry = [](const std::string& installLocation, bool inferred) {
+        SoftwareInfo sw(std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\StaleKey"));
+        sw.displayName = "Stale Tool (1.0)";
+        sw.displayVersion = "1.0";
+        sw.displayIcon = "D:\\Icons\\Here\\Client.exe,0";
+        sw.installLocation = installLocation;
+        sw.installLocationInferred = inferred;
+        sw.isOrphaned = true;
+        return sw;
+    };
+    struct Case {
+        const char* folder;
+        bool inferred;
+        bool offered;
+    } cases[] = {
+        {"D:\\Portable\\PortaChat", true, false},  // found by searching the disk for Client.exe
+        {"D:\\Portable\\PortaChat", false, false}, // the same from the cache: the key does not name it
+        {"D:\\Apps\\Client", false, false},        // a generic name ties to nothing
+        {"D:\\Apps\\Stale-Tool_x64 2.1", true, true},
+        {"D:\\Apps\\StaleKey\\", true, true},       // named after the key
+        {"C:\\Recorded\\Place", false, true},       // the key's InstallLocation, expanded
+        {"c:/recorded/place/", false, true},
+        {"C:\\Recorded\\Place", true, false},       // a guess that happens to be there is still a guess
+        {"D:\\Icons\\Here", false, true},           // the icon's folder
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> found = residualCandidates(entry(c.folder, c.inferred), false);
+        EXPECT_EQ(found == std::vector<std::string>{c.folder}, c.offered) << c.folder << " " << c.inferred;
+        if (!c.offered) {
+            EXPECT_TRUE(found.empty()) << c.folder;
+        }
+    }
 }

@@ -115,6 +115,27 @@ TEST(RunningCandidates, PrefixOfARunningNameOfFourCharactersOrMore) {
         EXPECT_EQ(isCandidateRunning(c.candidate, running), c.running) << std::string(c.candidate, c.candidate + wcslen(c.candidate));
 }
 
+TEST(RunningCandidates, GenericWordsAndProcessesEveryWindowsRunsAreNoEvidence) {
+    const std::vector<std::wstring> running = {L"services", L"svchost", L"explorer", L"uninstall", L"microsoftedge",
+                                               L"runtimebroker", L"setup64", L"toolsupdater", L"acmeprintsvc"};
+    struct Case {
+        const wchar_t* candidate;
+        bool running;
+    } cases[] = {{L"Service", false}, {L"Services", false}, {L"Uninstall", false}, {L"Microsoft", false},
+                 {L"Explorer", false}, {L"svch", false},     {L"Runtime", false},   {L"Setup", false},
+                 {L"Tools", false},    {L"AcmePrint", true},  {L"MicrosoftEdge", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(isCandidateRunning(c.candidate, running), c.running)
+            << std::string(c.candidate, c.candidate + wcslen(c.candidate));
+    // "Acme Print Service 2.1" while only Windows' own services run.
+    SoftwareInfo info;
+    info.displayName = "Acme Print Service 2.1";
+    applyRunningTest(info, {L"services", L"svchost", L"system"});
+    EXPECT_FALSE(info.isRunningTime);
+    applyRunningTest(info, {L"services", L"acmeprint"});
+    EXPECT_TRUE(info.isRunningTime);
+}
+
 TEST(RunningCandidates, RealProcessOnTheMachineMarksItsEntryRunning) {
     FixtureMachine m;
     m.registry(R"([HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Foobar]
@@ -150,9 +171,10 @@ TEST(RunningCandidates, RealProcessOnTheMachineMarksItsEntryRunning) {
 
 // Firefox's uninstaller lies in a folder named "uninstall", a candidate that
 // begins this program's own process name (uninstaller.exe). The own process
-// is left out of the running list by its id, so it neither marks Firefox
-// running nor keeps a gone Firefox from being a leftover; another process of
-// the same name (a second instance) still counts.
+// is left out of the running list by its id; and since "uninstall" is a
+// generic name, another process of that name (a second instance, any
+// Uninstall.exe) neither marks Firefox running nor keeps a gone Firefox from
+// being a leftover.
 TEST(RunningCandidates, OwnProcessIsLeftOutByItsId) {
     constexpr std::uint32_t kOwn = 4242;
     const std::vector<platform::ProcessEntry> alone = {
@@ -181,8 +203,8 @@ TEST(RunningCandidates, OwnProcessIsLeftOutByItsId) {
             auto list = scanInstalledSoftware();
             ASSERT_EQ(list.size(), 1u);
             loadDetails(list[0], runningProcessNames(another ? secondInstance : alone, kOwn));
-            EXPECT_EQ(list[0].isRunningTime, another) << installed << another;
-            EXPECT_EQ(list[0].isOrphaned, !installed && !another) << installed << another;
+            EXPECT_FALSE(list[0].isRunningTime) << installed << another;
+            EXPECT_EQ(list[0].isOrphaned, !installed) << installed << another;
         }
     }
 }

@@ -58,6 +58,27 @@ TEST(ProtectedPaths, ShellFoldersOfAnotherUserName) {
     EXPECT_FALSE(isProtectedPath("C:\\Users\\Ölaf\\Downloads\\App"));
 }
 
+TEST(ProtectedPaths, ShellFoldersOfTheUserAndOfAllUsers) {
+    FixtureMachine m;
+    const std::string roaming = "C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows";
+    const std::string common = "C:\\ProgramData\\Microsoft\\Windows";
+    const std::string shellFolders[] = {
+        roaming + "\\Start Menu\\Programs\\Startup", common + "\\Start Menu\\Programs\\StartUp",
+        roaming + "\\SendTo", roaming + "\\Templates", common + "\\Templates", roaming + "\\Recent",
+        "C:\\Users\\User\\Favorites", "C:\\Users\\User\\Links", "C:\\Users\\User\\AppData\\Local\\Programs",
+        "C:\\Users\\User\\AppData\\Local\\Packages", "C:\\Users\\User\\AppData\\Local\\VirtualStore",
+        "C:\\ProgramData\\Package Cache", "c:/programdata/package cache/", roaming + "\\START MENU\\PROGRAMS\\STARTUP\\",
+    };
+    for (const auto& p : shellFolders) EXPECT_TRUE(isProtectedPath(p)) << p;
+    // What the user or a program put inside them stays deletable.
+    const std::string inside[] = {
+        roaming + "\\Start Menu\\Programs\\Startup\\Acme.lnk", common + "\\Templates\\Acme",
+        roaming + "\\SendTo\\Acme.lnk", "C:\\Users\\User\\AppData\\Local\\VirtualStore\\Acme",
+        "C:\\ProgramData\\Package Cache\\{0A1B2C3D-0000-4000-8000-000000000001}",
+    };
+    for (const auto& p : inside) EXPECT_FALSE(isProtectedPath(p)) << p;
+}
+
 namespace {
 
 // Each path in the spellings Windows opens as the same folder: as written, in

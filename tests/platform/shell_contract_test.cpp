@@ -2,8 +2,11 @@
 // Programs started here are the system's own reg.exe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cwctype>
 #include <chrono>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -152,6 +155,50 @@ TEST(ShellContract, ShellFoldersFollowTheStandardLayout) {
     EXPECT_EQ(low, local + L"Low");
     std::wstring unknown;
     EXPECT_NE(getFolderPath(0x7F, &unknown), 0);
+}
+
+// Windows spells the common Startup folder "StartUp": shell folders compare without case.
+bool endsWithNoCase(const std::wstring& s, const std::wstring& tail) {
+    if (s.size() < tail.size()) return false;
+    return std::equal(tail.begin(), tail.end(), s.end() - static_cast<std::ptrdiff_t>(tail.size()),
+                      [](wchar_t a, wchar_t b) { return towlower(a) == towlower(b); });
+}
+
+TEST(ShellContract, ShellFoldersThatHoldTheUsersOwnItemsAreWhereTheLayoutPutsThem) {
+    std::wstring profile, roaming, local, commonData, startMenu, commonStartMenu;
+    ASSERT_EQ(getFolderPath(kCsidlProfile, &profile), 0);
+    ASSERT_EQ(getFolderPath(kCsidlAppData, &roaming), 0);
+    ASSERT_EQ(getFolderPath(kCsidlLocalAppData, &local), 0);
+    ASSERT_EQ(getFolderPath(kCsidlCommonAppData, &commonData), 0);
+    ASSERT_EQ(getFolderPath(kCsidlStartMenu, &startMenu), 0);
+    ASSERT_EQ(getFolderPath(kCsidlCommonStartMenu, &commonStartMenu), 0);
+    const struct {
+        int csidl;
+        std::wstring path;
+    } cases[] = {
+        {kCsidlStartup, startMenu + L"\\Programs\\Startup"},
+        {kCsidlCommonStartup, commonStartMenu + L"\\Programs\\StartUp"},
+        {kCsidlSendTo, roaming + L"\\Microsoft\\Windows\\SendTo"},
+        {kCsidlRecent, roaming + L"\\Microsoft\\Windows\\Recent"},
+        {kCsidlTemplates, roaming + L"\\Microsoft\\Windows\\Templates"},
+        {kCsidlCommonTemplates, commonData + L"\\Microsoft\\Windows\\Templates"},
+        {kCsidlFavorites, profile + L"\\Favorites"},
+    };
+    for (const auto& c : cases) {
+        std::wstring path;
+        ASSERT_EQ(getFolderPath(c.csidl, &path), 0) << c.csidl;
+        EXPECT_TRUE(path.size() == c.path.size() && endsWithNoCase(path, c.path)) << c.csidl;
+    }
+    std::wstring links, programs;
+    ASSERT_EQ(getKnownFolderPath(KnownFolder::Links, &links), 0);
+    EXPECT_TRUE(endsWithNoCase(links, profile + L"\\Links"));
+    const long found = getKnownFolderPath(KnownFolder::UserProgramFiles, &programs);
+    if (contract::runningOnWine() && found != 0) {
+        std::cout << "Wine knows no FOLDERID_UserProgramFiles (HRESULT " << found << ")\n";
+    } else {
+        ASSERT_EQ(found, 0);
+        EXPECT_TRUE(endsWithNoCase(programs, local + L"\\Programs"));
+    }
 }
 
 TEST(ShellContract, DeleteToRecycleBinRemovesTheItemFromItsPlace) {

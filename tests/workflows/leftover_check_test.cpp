@@ -16,6 +16,8 @@ SoftwareInfo leftover(const std::string& name, const std::string& installLocatio
                     (name.empty() ? std::string("Nameless") : name));
     sw.displayName = name;
     sw.installLocation = installLocation;
+    // The entry names its folder itself, through its (gone) uninstaller.
+    if (!installLocation.empty()) sw.uninstallString = "\"" + installLocation + "\\uninst.exe\"";
     sw.isOrphaned = true;
     return sw;
 }

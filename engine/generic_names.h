@@ -1,0 +1,24 @@
+// Names that say nothing about which program they belong to: the file and
+// folder names installers and uninstallers go by, words any program may use,
+// and the processes every Windows runs.
+#pragma once
+
+#include <string>
+
+// An installer's or uninstaller's name, whatever the program: setup, install,
+// update, helper, launcher, unins000, maintenancetool, unwise, deinstall,
+// anything holding "uninst", each also followed by digits, "_", "-", "." or an
+// architecture tag (Setup64, setup_x64, Updater64, install-1.2). Searching the
+// disk for one finds some other program's copy.
+bool isGenericStem(const std::string& stem);
+
+// A generic stem, or a word such as service, system, windows, microsoft,
+// runtime, driver, client, host, server or tools (with the same endings): it
+// names no program of its own, so no process whose name begins with it shows
+// that a given program runs.
+bool isGenericWord(const std::string& word);
+
+// A process every Windows runs (svchost, explorer, csrss, ...), given as the
+// running-process list holds it (lower-cased, without ".exe"): it is never
+// evidence that some program runs.
+bool isEverywhereProcess(const std::wstring& runningName);

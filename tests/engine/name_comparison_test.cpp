@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/generic_names.h"
+#include "engine/name_comparison.h"
+#include "engine/version_suffix.h"
+
+TEST(NameComparison, FolderNameTiesToTheEntrysNames) {
+    struct Case {
+        const char* folder;
+        std::vector<std::string> names;
+        bool ties;
+    } cases[] = {
+        {"Stale Tool", {"Stale Tool"}, true},
+        {"stale-tool", {"Stale Tool"}, true},
+        {"STALETOOL", {"Stale Tool"}, true},
+        {"Stale Tool 2.1.3", {"Stale Tool"}, true},
+        {"StaleTool_x64", {"Stale Tool"}, true},
+        {"Stale Tool (64-bit)", {"Stale.Tool v2"}, true},
+        {"Python311", {"Python 3.11"}, true},        // holds the name
+        {"Acme", {"Acme Stale Tool"}, true},          // held in the name
+        {"Foo", {"Qwerty", "Foo_is1"}, true},         // by the key's name
+        {"微信", {"微信 3.9"}, true},
+        {"PortaChat", {"Stale Tool", "StaleTool_is1"}, false},
+        {"Stale", {"Other Tool"}, false},
+        {"Tools", {"Acme Tools"}, false},             // generic words tie to nothing
+        {"Client", {"Acme Client"}, false},
+        {"Setup64", {"Setup64 Helper"}, false},
+        {"ab", {"Abacus"}, false},                    // too short to be held in a name
+        {"Abacus", {"ab"}, false},
+        {"x64", {"Stale Tool x64"}, false},           // nothing left to compare
+        {"2.0", {"2.0"}, false},
+        {"Stale Tool", {""}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(folderNameTiesTo(c.folder, c.names), c.ties) << c.folder << " / " << c.names[0];
+}
+
+TEST(NameComparison, PublishersComparedAsPeopleWriteThem) {
+    const std::pair<const char*, const char*> same[] = {
+        {"Fabrikam", "Fabrikam, Inc."},         {"FABRIKAM INC", "fabrikam"},
+        {"Contoso Ltd.", "Contoso Limited"},    {"Acme Corp.", "ACME Corporation"},
+        {"Tailspin Toys Pty Ltd", "Tailspin-Toys"}, {"Northwind S.A.", "Northwind"},
+        {"Litware GmbH", "Litware AG"},         {"Wingtip B.V.", "wingtip"},
+        {"Proseware, LLC", "Proseware Co."},    {"Adatum Oy", "Adatum AB"},
+        {"  Mozilla\t", "MOZILLA"},
+    };
+    for (const auto& [a, b] : same) EXPECT_EQ(comparablePublisher(a), comparablePublisher(b)) << a << " / " << b;
+    const std::pair<const char*, const char*> different[] = {
+        {"Fabrikam", "Fabrikam Studios"}, {"Mozilla", "Mozilla Foundation"}, {"Co", "Company"}, {"Acme", ""},
+    };
+    for (const auto& [a, b] : different) EXPECT_NE(comparablePublisher(a), comparablePublisher(b)) << a << " / " << b;
+    EXPECT_EQ(comparablePublisher("Fabrikam, Inc."), "fabrikam");
+    EXPECT_EQ(comparablePublisher("Inc."), "inc");  // a name made only of legal-form words keeps them
+}
+
+TEST(GenericNames, StemsAndWordsAreMatchedAsPatterns) {
+    for (const char* stem : {"setup", "Setup64", "setup_x64", "SETUP.x86", "install-1.2", "Installer", "update_win64",
+                             "Updater64", "maintenancetool", "unwise", "deinstall", "unins000", "Uninstall",
+                             "MyUninstaller64", "helper", "launcher_arm64", "setup 2"})
+        EXPECT_TRUE(isGenericStem(stem)) << stem;
+    for (const char* stem : {"Zed", "firefox", "SetupWizardPro", "installshieldx", "updatestar", "Client", "unins00a"})
+        EXPECT_FALSE(isGenericStem(stem)) << stem;
+    for (const char* word : {"service", "Services", "system", "Windows", "Microsoft", "runtime", "driver", "client",
+                             "host", "server", "tools", "Service64", "Setup64"})
+        EXPECT_TRUE(isGenericWord(word)) << word;
+    for (const char* word : {"Acme", "Servicenow", "Hostess", "Firefox", "Mozilla"})
+        EXPECT_FALSE(isGenericWord(word)) << word;
+    for (const wchar_t* process : {L"svchost", L"explorer", L"services", L"csrss", L"RuntimeBroker", L"dwm",
+                                   L"taskhostw", L"spoolsv"})
+        EXPECT_TRUE(isEverywhereProcess(process));
+    for (const wchar_t* process : {L"firefox", L"explorer2", L"acmeprint"}) EXPECT_FALSE(isEverywhereProcess(process));
+}
+
+TEST(VersionSuffix, NameAsTheRegistryGivesIt) {
+    struct Case {
+        const char* shown;
+        const char* version;
+        const char* registry;
+    } cases[] = {
+        {"Stale Tool (1.0)", "1.0", "Stale Tool"},
+        {"Stale Tool", "1.0", "Stale Tool"},
+        {"Tool 1 (1.0)", "1.0", "Tool 1 (1.0)"},    // the name shows the major part: no suffix was added
+        {"Foo (1.2.3)", "", "Foo (1.2.3)"},
+        {"Foo (2.0)", "1.0", "Foo (2.0)"},
+        {"7-Zip 23.01 (x64)", "23.01", "7-Zip 23.01 (x64)"},
+        {" (1.0)", "1.0", " (1.0)"},
+    };
+    for (const auto& c : cases) {
+        SoftwareInfo info;
+        info.displayName = c.shown;
+        info.displayVersion = c.version;
+        EXPECT_EQ(nameBeforeVersion(info), c.registry) << c.shown;
+    }
+    // Whatever the detail reader appends is taken off again.
+    for (const char* name : {"Foo", "Foo 1", "Foo2000", "微信", "Acme (beta)"})
+        for (const char* version : {"1.2.3", "2.1", ".5", "1"}) {
+            SoftwareInfo info;
+            info.displayName = name;
+            info.displayVersion = version;
+            appendVersion(info);
+            EXPECT_EQ(nameBeforeVersion(info), name) << name << " " << version;
+        }
+}
