@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "app/appearance/icon_cache.h"
@@ -79,11 +80,15 @@ void UninstallerWindow::showDetails() {
 
     QDialog dialog(this);
     dialog.setWindowTitle(langString(60));
-    // Never wider or taller than the screen leaves to windows, so that every
-    // button stays in reach: long values wrap instead of widening it.
+    // Never wider or taller, title bar and borders included, than the screen
+    // leaves to windows, so that every button stays in reach: long values
+    // wrap instead of widening it. The native window, made here, knows its frame.
     const QRect available = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    dialog.setMaximumSize(available.size());
-    dialog.resize(std::min(600, available.width()), std::min(580, available.height()));
+    dialog.winId();
+    const QMargins frame = dialog.windowHandle() ? dialog.windowHandle()->frameMargins() : QMargins();
+    const QSize room = available.size().shrunkBy(frame);
+    dialog.setMaximumSize(room);
+    dialog.resize(std::min(600, room.width()), std::min(580, room.height()));
     auto* layout = new QVBoxLayout(&dialog);
     // The heading and the values scroll when long values need more height
     // than the screen has; the buttons below them stay in view.
