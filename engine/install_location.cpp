@@ -7,6 +7,7 @@
 #include "engine/entry_folders.h"
 #include "engine/executable_search.h"
 #include "engine/path_text.h"
+#include "engine/protected_paths.h"
 #include "engine/registry_read.h"
 #include "engine/text_conversion.h"
 #include "platform/directory.h"
@@ -155,9 +156,19 @@ std::string resolveInstallLocation(const SoftwareInfo& info, bool* inferred, con
     const std::string uninstallerDir = installDirFromUninstallString(info.uninstallString);
     if (!uninstallerDir.empty() && pathExists(uninstallerDir)) return uninstallerDir;
 
-    // From here on the folder is a guess, never one another program holds.
+    // From here on the folder is a guess, never one another program holds,
+    // unless it lies in the folder the entry records and that folder is there
+    // (programs kept in bin\ below it): that folder is the entry's own, and
+    // another entry naming it too does not take it away.
+    const auto recordedForm =
+        !recorded.empty() && isFolder(recorded) ? normalisedPathForm(info.installLocation) : std::nullopt;
+    auto insideRecorded = [&](const std::string& folder) {
+        const auto form = recordedForm ? normalisedPathForm(folder) : std::nullopt;
+        return form && pathFormWithin(*form, *recordedForm);
+    };
     auto usable = [&](const std::string& folder) {
-        return !folder.empty() && !(heldByOthers && isAnotherEntrysFolder(folder, *heldByOthers, info.orgPath));
+        return !folder.empty() && (insideRecorded(folder) || !heldByOthers ||
+                                   !isAnotherEntrysFolder(folder, *heldByOthers, info.orgPath));
     };
     if (!info.installLocation.empty()) {
         const std::string parent = parentFolder(info.installLocation);

@@ -302,3 +302,33 @@ TEST(DetailReader, NoEntryIsGivenAnotherEntrysFolder) {
         }
     }
 }
+
+// Gizmo keeps its programs in bin\ below the folder it records; an older
+// build's entry, its uninstaller gone, names the same folder. The folder
+// Gizmo records is its own: the search that finds its programs in bin\ is
+// not taken away by the other entry, and Gizmo stays a live program with its
+// size, while the old build stays a leftover.
+TEST(DetailReader, AFolderFoundInsideTheRecordedOneStaysTheEntrys) {
+    FixtureMachine m;
+    m.file("C:\\Apps\\Gizmo\\bin\\gizmo.exe", std::string(3000, 'x'))
+        .file("C:\\Apps\\Gizmo\\bin\\gizmo.dll", std::string(6000, 'x'));
+    m.registry(entry("Gizmo", R"("DisplayName"="Gizmo"
+"DisplayVersion"="4.0"
+"InstallLocation"="C:\\Apps\\Gizmo\\")") +
+               entry("GizmoOld", R"("DisplayName"="Gizmo Old"
+"DisplayVersion"="1.0"
+"UninstallString"="\"C:\\Apps\\Gizmo\\unins_old.exe\"")"));
+    auto list = scanInstalledSoftware();
+    ASSERT_EQ(list.size(), 2u);
+    for (auto& info : list) loadDetails(info, {});
+    dropInferredFoldersOfOthers(list, {});
+    for (const SoftwareInfo& info : list) {
+        if (info.orgPath.find("GizmoOld") != std::string::npos) {
+            EXPECT_TRUE(info.isOrphaned) << info.displayName;
+        } else {
+            EXPECT_FALSE(info.isOrphaned) << info.displayName;
+            EXPECT_EQ(info.installLocation.rfind("C:\\Apps\\Gizmo", 0), 0u) << info.installLocation;
+            EXPECT_GT(info.size.value, 0) << info.displayName;
+        }
+    }
+}
