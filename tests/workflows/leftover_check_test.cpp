@@ -136,3 +136,31 @@ TEST_F(LeftoverCheck, LeftoverDialogShowsAMarkupNameAsTyped) {
     EXPECT_TRUE(listing.startsWith(langText(22).toString().arg(QString::fromStdString(kMarkup)))) << listing.toStdString();
     EXPECT_TRUE(exists("D:\\Apps\\Markup\\m.dat"));
 }
+
+// A program kept in bin\ below the folder it records, beside an old build's
+// entry whose gone uninstaller lay in that folder: the check cleans the old
+// build's own leftover and leaves the program whole.
+TEST_F(LeftoverCheck, CleanAllLeavesAProgramKeptInBinBesideAnOldBuildsEntry) {
+    m.file("D:\\Apps\\Gizmo\\bin\\gizmo.exe", "MZ").file("D:\\Apps\\Gizmo\\bin\\gizmo.dll", "dll");
+    m.file(kRoaming + "\\Gizmo Old\\settings.ini");
+    entry("Gizmo", R"("DisplayName"="Gizmo"
+"DisplayVersion"="4.0"
+"InstallLocation"="D:\\Apps\\Gizmo\\")");
+    entry("GizmoOld", R"("DisplayName"="Gizmo Old"
+"DisplayVersion"="1.0"
+"UninstallString"="\"D:\\Apps\\Gizmo\\unins_old.exe\"")");
+    scan();
+    const std::vector<std::string> own = {kRoaming + "\\Gizmo Old"};
+    const auto outside = treeOutside(own);
+    QString listing;
+    setDialogShownHook([&](QDialog* d) {
+        listing = d->findChild<QTextEdit*>("leftoverList")->toPlainText();
+        answer({QMessageBox::Yes, QMessageBox::Ok});
+        d->findChild<QPushButton*>("cleanAllButton")->click();
+    });
+    run("scanAllResiduals");
+    EXPECT_FALSE(listing.contains(u("D:\\Apps\\Gizmo\n"))) << listing.toStdString();
+    EXPECT_FALSE(exists(own[0]));
+    EXPECT_EQ(treeOutside(own), outside);
+    EXPECT_TRUE(exists("D:\\Apps\\Gizmo\\bin\\gizmo.exe"));
+}
