@@ -85,10 +85,6 @@ const std::vector<UninstallRoot>& uninstallRoots() {
     return roots;
 }
 
-std::string entryKeyPath(platform::RegHandle hive, const std::wstring& rootPath, const std::wstring& subkey) {
-    const std::string path = wideToUtf8(rootPath + L"\\" + subkey);
-    return (hive == platform::kHkeyCurrentUser ? "HKEY_CURRENT_USER\\" : "HKEY_LOCAL_MACHINE\\") + path;
-}
 
 bool isUsableName(const std::string& text) { return !text.empty() && text.find("${") == std::string::npos; }
 
@@ -129,31 +125,34 @@ std::string resolveDisplayName(const RegistryKey& entry, const std::string& key)
     return resolveName([&](const wchar_t* value) { return readRegString(entry, value); }, key);
 }
 
-void enumerateUninstallKey(platform::RegHandle hive, const std::string& rootPath, std::vector<SoftwareInfo>& out) {
-    const std::wstring root = utf8ToWide(rootPath);
-    const RegistryKey key(hive, root);
+void forEachUninstallEntry(const UninstallRoot& root,
+                           const std::function<void(const std::string& orgPath, const RegistryKey* entry)>& visit) {
+    const std::wstring rootPath = utf8ToWide(root.path);
+    const RegistryKey key(root.hive, rootPath);
     if (!key.isOpen()) return;
-    const char* prefix = hive == platform::kHkeyCurrentUser ? "HKEY_CURRENT_USER\\" : "HKEY_LOCAL_MACHINE\\";
+    const std::string prefix = root.hive == platform::kHkeyCurrentUser ? "HKEY_CURRENT_USER\\" : "HKEY_LOCAL_MACHINE\\";
     wchar_t name[512];
     for (std::uint32_t index = 0;; ++index) {
         std::uint32_t units = 512;
         if (platform::regEnumKey(key.handle(), index, name, &units) != platform::kErrorSuccess) break;
         const std::wstring subkey(name, units);
-        std::string fullPath = wideToUtf8(root + L"\\" + subkey);
-        if (fullPath.empty()) {
-            // A name that is no UTF-8 text: the record reads its values by
-            // the (empty) key path, as every later read of it does.
-            out.emplace_back(prefix + fullPath);
-            continue;
-        }
         // The entry's values are read through one key, opened below the root:
         // it shares the root's view of the hive.
         const RegistryKey entry(key.handle(), subkey);
-        if (entry.isOpen())
-            out.emplace_back(prefix + fullPath, entry);
-        else
-            out.emplace_back(prefix + fullPath);
+        visit(prefix + wideToUtf8(rootPath + L"\\" + subkey), entry.isOpen() ? &entry : nullptr);
     }
+}
+
+void enumerateUninstallKey(platform::RegHandle hive, const std::string& rootPath, std::vector<SoftwareInfo>& out) {
+    forEachUninstallEntry({hive, rootPath.c_str()}, [&](const std::string& orgPath, const RegistryKey* entry) {
+        // A name that is no UTF-8 text leaves the hive's prefix alone: the
+        // record reads its values by the (empty) key path, as every later
+        // read of it does.
+        if (entry && orgPath.back() != '\\')
+            out.emplace_back(orgPath, *entry);
+        else
+            out.emplace_back(orgPath);
+    });
 }
 
 std::vector<SoftwareInfo> scanInstalledSoftware() {

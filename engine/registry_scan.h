@@ -2,6 +2,8 @@
 // Uninstall keys, named, merged and sorted.
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -18,8 +20,12 @@ struct UninstallRoot {
 // and the machine's 32-bit view, each named as its entries' key paths name it.
 const std::vector<UninstallRoot>& uninstallRoots();
 
-// The full key path of an entry, as the list's orgPath names it.
-std::string entryKeyPath(platform::RegHandle hive, const std::wstring& rootPath, const std::wstring& subkey);
+// Calls visit for every subkey of root, in the registry's order, with the
+// entry's full key path as the list's orgPath names it and the subkey opened
+// below the root (nullptr when it cannot be opened). A subkey whose name is
+// no UTF-8 text has the hive's prefix alone as its path.
+void forEachUninstallEntry(const UninstallRoot& root,
+                           const std::function<void(const std::string& orgPath, const RegistryKey* entry)>& visit);
 
 // Every entry of the Uninstall keys (machine, current user, 32-bit view), the
 // first of any two with the same subkey name or with names equal but for ASCII
