@@ -59,9 +59,10 @@ void HighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     // an ellipsis. Only the characters left standing before (and, for other
     // elide modes, after) the ellipsis are marked, where the cut text puts them.
     const QString shown = QFontMetrics(copy.font).elidedText(text, copy.textElideMode, textRect.width());
-    const qsizetype head = shown == text ? text.size() : std::min(commonPrefix(text, shown), shown.size() - 1);
-    const qsizetype tail =
-        shown == text ? 0 : std::min({commonSuffix(text, shown), shown.size() - 1 - head, text.size() - head});
+    // (A cell too narrow for even the ellipsis shows nothing to mark.)
+    const qsizetype kept = std::max<qsizetype>(0, shown.size() - 1);
+    const qsizetype head = shown == text ? text.size() : std::min(commonPrefix(text, shown), kept);
+    const qsizetype tail = shown == text ? 0 : std::min({commonSuffix(text, shown), kept - head, text.size() - head});
 
     // A mark reads on any ground, selected or not, in either theme: the cell's
     // own colours (the palette the theme gives the view) decide how dark the
@@ -70,11 +71,13 @@ void HighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
                                        : (option.state & QStyle::State_Active) ? QPalette::Active
                                                                                : QPalette::Inactive;
-    const QColor ground = copy.palette.color(group, selected                                                  ? QPalette::Highlight
-                                                    : (copy.features & QStyleOptionViewItem::Alternate) ? QPalette::AlternateBase
-                                                                                                         : QPalette::Base);
+    const QPalette::ColorRole groundRole = selected ? QPalette::Highlight
+                                           : (copy.features & QStyleOptionViewItem::Alternate) ? QPalette::AlternateBase
+                                                                                               : QPalette::Base;
+    const QColor ground = copy.palette.color(group, groundRole);
     QColor fill = composited(kMark, ground);
-    const QColor pen = readableAgainst(selected ? copy.palette.color(group, QPalette::HighlightedText) : kMatchText, fill);
+    const QColor preferred = selected ? copy.palette.color(group, QPalette::HighlightedText) : kMatchText;
+    const QColor pen = readableAgainst(preferred, fill);
     fill = readableAgainst(fill, pen);
 
     painter->save();
