@@ -190,9 +190,9 @@ TEST_F(LanguageMenu, ComboShowsEveryLanguageNameWhole) {
             QApplication::processEvents();
             const QFontMetrics metrics = combo->fontMetrics();
             int longest = 0;
+            auto width = [&](int i) { return metrics.horizontalAdvance(combo->itemText(i)); };
             for (int i = 1; i < combo->count(); ++i)
-                if (metrics.horizontalAdvance(combo->itemText(i)) > metrics.horizontalAdvance(combo->itemText(longest)))
-                    longest = i;
+                if (width(i) > width(longest)) longest = i;
             // The box shows its current item in its edit field, less a pixel
             // each side (shown without switching to that language).
             const QSignalBlocker quiet(combo);
