@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -20,6 +21,26 @@ SoftwareInfo loaded(const std::string& key) {
     SoftwareInfo info(kRoot + key);
     loadDetails(info, {});
     return info;
+}
+
+// Entries of the key Shared (which reports no EstimatedSize), one per folder,
+// each measured at 1.91 MB and flagged 'L' (leftover) or '-' (live), through
+// the shared-folder pass twice (the second changes nothing): per entry 'k'
+// when it keeps its size, '0' when it shows 0.00 B.
+std::string sizesAfterSharedPass(const std::vector<std::string>& folders, const char* leftovers) {
+    std::vector<SoftwareInfo> list;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        SoftwareInfo info(kRoot + "Shared");
+        info.installLocation = folders[i];
+        info.size = 2000000.0L;
+        info.isOrphaned = leftovers[i] == 'L';
+        list.push_back(info);
+    }
+    zeroSharedFolderSizes(list);
+    zeroSharedFolderSizes(list);
+    std::string sizes;
+    for (const auto& info : list) sizes += info.size.text == "1.91 MB" ? 'k' : info.size.text == "0.00 B" ? '0' : '?';
+    return sizes;
 }
 
 }  // namespace
@@ -171,19 +192,9 @@ TEST(DetailReader, SharedFolderSizeStaysWithALiveEntry) {
     FixtureMachine m;
     m.registry(entry("Shared", "\"DisplayName\"=\"Shared\"\n"));
     for (const auto& c : cases) {
-        std::vector<SoftwareInfo> list;
-        for (const char* flag = c.leftovers; *flag; ++flag) {
-            SoftwareInfo info(kRoot + "Shared");
-            info.installLocation = flag == c.leftovers ? "C:\\Apps\\Other App\\" : "c:\\apps\\other app";
-            info.size = 2000000.0L;
-            info.isOrphaned = *flag == 'L';
-            list.push_back(info);
-        }
-        zeroSharedFolderSizes(list);
-        zeroSharedFolderSizes(list);  // a second pass changes nothing
-        std::string sizes;
-        for (const auto& info : list) sizes += info.size.text == "1.91 MB" ? 'k' : info.size.text == "0.00 B" ? '0' : '?';
-        EXPECT_EQ(sizes, c.sizes) << c.leftovers;
+        std::vector<std::string> folders(std::strlen(c.leftovers), "c:\\apps\\other app");
+        folders[0] = "C:\\Apps\\Other App\\";
+        EXPECT_EQ(sizesAfterSharedPass(folders, c.leftovers), c.sizes) << c.leftovers;
     }
 }
 
@@ -210,21 +221,7 @@ TEST(DetailReader, AFolderInsideAnotherCountedFolderIsCountedOnce) {
     };
     FixtureMachine m;
     m.registry(entry("Shared", "\"DisplayName\"=\"Shared\"\n"));
-    for (const auto& c : cases) {
-        std::vector<SoftwareInfo> list;
-        for (size_t i = 0; i < c.folders.size(); ++i) {
-            SoftwareInfo info(kRoot + "Shared");
-            info.installLocation = c.folders[i];
-            info.size = 2000000.0L;
-            info.isOrphaned = c.leftovers[i] == 'L';
-            list.push_back(info);
-        }
-        zeroSharedFolderSizes(list);
-        zeroSharedFolderSizes(list);  // a second pass changes nothing
-        std::string sizes;
-        for (const auto& info : list) sizes += info.size.text == "1.91 MB" ? 'k' : info.size.text == "0.00 B" ? '0' : '?';
-        EXPECT_EQ(sizes, c.sizes) << c.what;
-    }
+    for (const auto& c : cases) EXPECT_EQ(sizesAfterSharedPass(c.folders, c.leftovers), c.sizes) << c.what;
 }
 
 // An old build's entry records its folder with a trailing separator; its
