@@ -23,8 +23,11 @@ void loadDetails(SoftwareInfo& info, const std::vector<std::wstring>& runningNam
 // leftover flag and leftovers are its own.
 void dropInferredFoldersOfOthers(std::vector<SoftwareInfo>& list, const std::vector<std::wstring>& runningNames);
 
-// Counts once an install folder (without case or a trailing separator) that
-// several records reporting no EstimatedSize share: the first live record in
-// list order keeps its size (a leftover only when no live record shares the
-// folder), and the others' sizes become 0. Needs the leftover flags settled.
+// Counts once the bytes of an install folder that several records reporting
+// no EstimatedSize count: one folder (without case or trailing separators),
+// or one inside another, component by component (a protected folder such as a
+// drive or Program Files holds nobody's bytes). A live record keeps its size
+// before a leftover, then the one whose folder lies inside the other's, then
+// the first in list order; every record whose folder is, holds or lies inside
+// one that keeps its size shows 0. Needs the leftover flags settled.
 void zeroSharedFolderSizes(std::vector<SoftwareInfo>& list);

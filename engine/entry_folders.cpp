@@ -84,8 +84,7 @@ void EntryFolders::add(const std::vector<SoftwareInfo>& list, const std::set<std
     for (const SoftwareInfo& info : list) {
         if (left.count(asciiLower(info.orgPath))) continue;
         for (const std::string& folder : ownFolders(info)) {
-            std::string key = asciiLower(folder);
-            while (key.size() > 3 && (key.back() == '\\' || key.back() == '/')) key.pop_back();
+            std::string key = asciiLower(withoutTrailingSeparators(folder));
             auto found = resolved.find(key);
             // A held folder that is not there holds nothing wherever it would lead.
             if (found == resolved.end()) found = resolved.emplace(std::move(key), comparedForms(folder, false)).first;

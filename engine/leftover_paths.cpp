@@ -74,20 +74,14 @@ bool sameFolder(const std::string& a, const std::string& b) {
 bool namedByEntry(const SoftwareInfo& sw, const std::string& folder) {
     if (sw.installLocationInferred) return false;
     const std::string iconExe = exePathFromDisplayIcon(sw.displayIcon);
-    if (!iconExe.empty() && sameFolder(folder, parentDir(iconExe))) return true;
+    if (!iconExe.empty() && sameFolder(folder, parentFolder(iconExe))) return true;
     const std::string uninstaller = extractExePath(sw.uninstallString);
-    if (!uninstaller.empty() && sameFolder(folder, parentDir(uninstaller))) return true;
+    if (!uninstaller.empty() && sameFolder(folder, parentFolder(uninstaller))) return true;
     const std::string recorded = readRegString(sw.hive, sw.regPath, "InstallLocation");
     if (recorded.empty()) return false;
     if (sameFolder(folder, recorded)) return true;
     const auto expanded = platform::expandEnvironmentStrings(utf8ToWide(recorded));
     return expanded && sameFolder(folder, wideToUtf8(*expanded));
-}
-
-// A folder's own name, whatever separators or blanks end its path.
-std::string folderOwnName(std::string path) {
-    while (!path.empty() && (path.back() == '\\' || path.back() == '/' || path.back() == ' ')) path.pop_back();
-    return lastComponent(path);
 }
 
 // The names a folder of the entry's own may go by: its name as the registry
@@ -105,11 +99,6 @@ std::string shellFolderPath(int csidl) {
     std::wstring path;
     if (platform::getFolderPath(csidl, &path) != 0) return {};
     return wideToUtf8(path);
-}
-
-std::string parentDir(const std::string& path) {
-    size_t sep = path.find_last_of("\\/");
-    return sep == std::string::npos ? std::string() : path.substr(0, sep);
 }
 
 void addExistingPath(std::vector<std::string>& list, const std::string& path) {
@@ -139,9 +128,9 @@ std::vector<std::string> residualCandidates(const SoftwareInfo& sw, bool force, 
             if (!folders[i].empty()) offer(folders[i] + kForms[i].before + *name + kForms[i].after);
     }
     if (sw.installLocation.empty()) {
-        offer(parentDir(extractExePath(sw.uninstallString)));
+        offer(parentFolder(extractExePath(sw.uninstallString)));
     } else if (namedByEntry(sw, sw.installLocation) ||
-               folderNameTiesTo(folderOwnName(sw.installLocation), entryNames(sw, registryName))) {
+               folderNameTiesTo(lastComponent(sw.installLocation), entryNames(sw, registryName))) {
         // A guessed install folder is shown in the list but goes only when its
         // own name ties it to the program.
         offer(sw.installLocation);

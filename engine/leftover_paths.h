@@ -26,6 +26,3 @@ std::string shellFolderPath(int csidl);
 
 // Appends path when it is not empty, not protected, not yet listed and exists.
 void addExistingPath(std::vector<std::string>& list, const std::string& path);
-
-// The text before the last '\' or '/', or "".
-std::string parentDir(const std::string& path);

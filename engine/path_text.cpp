@@ -7,40 +7,67 @@
 
 namespace {
 
+template <typename Char>
+bool separator(Char c) {
+    return c == '\\' || c == '/';
+}
+
 template <typename String>
 bool beginsWithSeparatorPair(const String& path) {
-    auto separator = [](auto c) { return c == '\\' || c == '/'; };
     return path.size() >= 2 && separator(path[0]) && separator(path[1]);
+}
+
+// The characters of path that name its root: "C:\" (3), "C:" (2), the "\\"
+// that begins a network path (2), a leading "\" (1); 0 for a relative path.
+template <typename String>
+typename String::size_type rootLength(const String& path) {
+    if (path.size() >= 2 && path[1] == ':') return path.size() >= 3 && separator(path[2]) ? 3 : 2;
+    if (beginsWithSeparatorPair(path)) return 2;
+    return !path.empty() && separator(path[0]) ? 1 : 0;
+}
+
+template <typename String>
+String trimmed(const String& path) {
+    auto end = path.size();
+    const auto root = rootLength(path);
+    while (end > root && (separator(path[end - 1]) || path[end - 1] == ' ' || path[end - 1] == '\t')) --end;
+    return path.substr(0, end);
 }
 
 template <typename String>
 typename String::size_type lastSeparator(const String& path) {
     for (auto i = path.size(); i > 0; --i)
-        if (path[i - 1] == '\\' || path[i - 1] == '/') return i - 1;
+        if (separator(path[i - 1])) return i - 1;
     return String::npos;
+}
+
+template <typename String>
+String parentOf(const String& path) {
+    const String folder = trimmed(path);
+    const auto sep = lastSeparator(folder);
+    return sep == String::npos ? String() : folder.substr(0, sep);
+}
+
+template <typename String>
+String lastComponentOf(const String& path) {
+    const String folder = trimmed(path);
+    const auto sep = lastSeparator(folder);
+    return sep == String::npos ? folder : folder.substr(sep + 1);
 }
 
 }  // namespace
 
-std::string parentFolder(const std::string& path) {
-    auto sep = lastSeparator(path);
-    return sep == std::string::npos ? std::string() : path.substr(0, sep);
-}
+std::string withoutTrailingSeparators(const std::string& path) { return trimmed(path); }
 
-std::wstring parentFolder(const std::wstring& path) {
-    auto sep = lastSeparator(path);
-    return sep == std::wstring::npos ? std::wstring() : path.substr(0, sep);
-}
+std::wstring withoutTrailingSeparators(const std::wstring& path) { return trimmed(path); }
 
-std::string lastComponent(const std::string& path) {
-    auto sep = lastSeparator(path);
-    return sep == std::string::npos ? path : path.substr(sep + 1);
-}
+std::string parentFolder(const std::string& path) { return parentOf(path); }
 
-std::wstring lastComponent(const std::wstring& path) {
-    auto sep = lastSeparator(path);
-    return sep == std::wstring::npos ? path : path.substr(sep + 1);
-}
+std::wstring parentFolder(const std::wstring& path) { return parentOf(path); }
+
+std::string lastComponent(const std::string& path) { return lastComponentOf(path); }
+
+std::wstring lastComponent(const std::wstring& path) { return lastComponentOf(path); }
 
 std::wstring joinPath(const std::wstring& folder, const std::wstring& name) {
     if (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) return folder + name;

@@ -6,11 +6,19 @@
 
 #include "engine/ascii_case.h"
 
-// The text before the last "\" or "/"; "" when there is none.
+// Every path helper reads a path without the separators, blanks and tabs
+// that end it, as Windows opens a folder so written: "C:\Apps\Tool\ " is the
+// folder C:\Apps\Tool. A root keeps its own separator ("C:\", "\\").
+std::string withoutTrailingSeparators(const std::string& path);
+std::wstring withoutTrailingSeparators(const std::wstring& path);
+
+// The text before the last "\" or "/" of the path so read; "" when there is
+// none. "C:\Apps\Tool\" gives "C:\Apps", "C:\Apps" gives "C:".
 std::string parentFolder(const std::string& path);
 std::wstring parentFolder(const std::wstring& path);
 
-// The text after the last "\" or "/"; all of it when there is none.
+// The text after the last "\" or "/" of the path so read; all of it when
+// there is none, "" for a root. "C:\Apps\Tool\" gives "Tool".
 std::string lastComponent(const std::string& path);
 std::wstring lastComponent(const std::wstring& path);
 

@@ -1,10 +1,13 @@
 #include "engine/registry_scan.h"
 
 #include <algorithm>
-#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/ascii_case.h"
+#include "engine/command_line.h"
+#include "engine/install_location.h"
+#include "engine/path_text.h"
 #include "engine/registry_read.h"
 #include "engine/text_conversion.h"
 #include "platform/registry.h"
@@ -15,18 +18,13 @@ bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || 
 
 // The last component of a Windows path, trailing separators and blanks left
 // out ("C:\Apps\Tool\ " gives "Tool"); "" when the path is only a root.
-std::string windowsFileName(std::string path) {
-    while (!path.empty() && std::string_view("\\/ \t").find(path.back()) != std::string_view::npos) path.pop_back();
-    size_t sep = path.find_last_of("\\/");
-    if (sep != std::string::npos) {
-        // "\\server" alone is a root name, not a file name.
-        if (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/') &&
-            sep < 2)
-            return {};
-        return path.substr(sep + 1);
-    }
-    if (path.size() >= 2 && path[1] == ':') return path.substr(2);
-    return path;
+std::string windowsFileName(const std::string& path) {
+    const std::string folder = withoutTrailingSeparators(path);
+    // "\\server" alone is a root name, not a file name; "C:name" names name.
+    if (isNetworkPath(folder) && folder.find_first_of("\\/", 2) == std::string::npos) return {};
+    if (folder.size() >= 2 && folder[1] == ':' && folder.find_first_of("\\/") == std::string::npos)
+        return folder.substr(2);
+    return lastComponent(folder);
 }
 
 // Rule 3: "{GUID}_Name_With_Underscores" gives "Name With Underscores".
@@ -72,6 +70,15 @@ std::string resolveName(Read read, const std::string& key) {
     if (isGuidKey(key)) return (publisher.empty() ? "System Component" : publisher + " Component") + withVersion;
     if (isUsableName(key)) return key;
     return displayName.empty() ? "(Unknown)" : displayName;
+}
+
+// Whether the entry's program is on the disk: its uninstaller's or its icon's
+// file exists.
+bool programIsThere(const SoftwareInfo& record) {
+    const std::string uninstaller = extractExePath(readRegString(record.hive, record.regPath, "UninstallString"));
+    if (uninstaller.find_first_of("\\/") != std::string::npos && isFile(utf8ToWide(uninstaller))) return true;
+    const std::string icon = exePathFromDisplayIcon(readRegString(record.hive, record.regPath, "DisplayIcon"));
+    return !icon.empty() && isFile(utf8ToWide(icon));
 }
 
 }  // namespace
@@ -157,7 +164,9 @@ void enumerateUninstallKey(platform::RegHandle hive, const std::string& rootPath
 
 std::vector<SoftwareInfo> scanInstalledSoftware() {
     std::vector<SoftwareInfo> kept;
-    std::unordered_set<std::string> keysSeen, namesSeen;
+    std::vector<signed char> programThere;  // per kept record: 1, 0, -1 not looked at
+    std::unordered_set<std::string> keysSeen;
+    std::unordered_map<std::string, size_t> keptByName;  // ASCII-lower-cased name -> index in kept
     for (const auto& root : uninstallRoots()) {
         std::vector<SoftwareInfo> records;
         enumerateUninstallKey(root.hive, root.path, records);
@@ -165,9 +174,22 @@ std::vector<SoftwareInfo> scanInstalledSoftware() {
             size_t slash = record.regPath.rfind('\\');
             std::string key = slash == std::string::npos ? record.regPath : record.regPath.substr(slash + 1);
             if (!keysSeen.insert(std::move(key)).second) continue;
-            if (!namesSeen.insert(asciiLower(record.displayName)).second) continue;
             if (record.displayName.empty()) continue;  // nameless records are dropped
-            kept.push_back(std::move(record));
+            const auto [named, first] = keptByName.emplace(asciiLower(record.displayName), kept.size());
+            if (first) {
+                kept.push_back(std::move(record));
+                programThere.push_back(-1);
+                continue;
+            }
+            // Twins of one name (a program reinstalled for one user leaves the
+            // machine-wide entry behind): the one whose program is there wins,
+            // else the first seen. Only such twins cost a look at the disk.
+            signed char& there = programThere[named->second];
+            if (there < 0) there = programIsThere(kept[named->second]) ? 1 : 0;
+            if (there == 0 && programIsThere(record)) {
+                kept[named->second] = std::move(record);
+                there = 1;
+            }
         }
     }
     // Sorted through an index, so that each record moves once. std::string

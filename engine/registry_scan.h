@@ -27,9 +27,11 @@ const std::vector<UninstallRoot>& uninstallRoots();
 void forEachUninstallEntry(const UninstallRoot& root,
                            const std::function<void(const std::string& orgPath, const RegistryKey* entry)>& visit);
 
-// Every entry of the Uninstall keys (machine, current user, 32-bit view), the
-// first of any two with the same subkey name or with names equal but for ASCII
-// case kept, nameless ones dropped, sorted byte-wise by name.
+// Every entry of the Uninstall keys (machine, current user, 32-bit view),
+// nameless ones dropped, sorted byte-wise by name. Of two with the same
+// subkey name the first is kept; of two with names equal but for ASCII case,
+// one whose program is there (its uninstaller or icon file exists) before
+// one whose files are gone, else the first.
 std::vector<SoftwareInfo> scanInstalledSoftware();
 
 // Appends one record per subkey of one Uninstall root.

@@ -7,6 +7,7 @@
 
 #include "engine/ascii_case.h"
 #include "engine/descendant_tracker.h"
+#include "engine/path_text.h"
 #include "engine/text_conversion.h"
 #include "engine/uninstall_command.h"
 #include "platform/processes.h"
@@ -81,8 +82,7 @@ int runUninstallCommand(const SoftwareInfo& sw) {
     std::wstring exe, args;
     if (!splitCommandLine(command, exe, args)) return UninstallFailure;
     const wchar_t* verb = needsElevation(sw, exe) ? L"runas" : L"open";
-    size_t sep = exe.find_last_of(L"\\/");
-    std::wstring workDir = sep == std::wstring::npos ? std::wstring() : exe.substr(0, sep);
+    const std::wstring workDir = parentFolder(exe);
 
     platform::ProcessHandle process = 0;
     long error = platform::shellExecute(verb, exe, args, workDir, platform::kSwShowNormal, &process);

@@ -60,6 +60,26 @@ bool requiresAdministrator(const fs::path& program) {
     return text.find("requireAdministrator") != std::string::npos;
 }
 
+// The user's folders that machine.ini may move out of the profile, as a user
+// (or OneDrive) moves them on Windows: [shell-folders], named as the values
+// of Explorer's User Shell Folders key name them.
+std::wstring movedShellFolder(const char* name, std::wstring standard) {
+    const std::string moved = hosted::machineConfig()->value("shell-folders", name);
+    return moved.empty() ? standard : hosted::widen(moved);
+}
+
+const char* movableFolderName(int csidl) {
+    switch (csidl) {
+    case kCsidlDesktopDirectory: return "Desktop";
+    case kCsidlPersonal: return "Personal";
+    case kCsidlMyMusic: return "My Music";
+    case kCsidlMyPictures: return "My Pictures";
+    case kCsidlMyVideo: return "My Video";
+    case kCsidlFavorites: return "Favorites";
+    default: return nullptr;
+    }
+}
+
 }  // namespace
 
 long shellExecute(const std::wstring& verb, const std::wstring& file, const std::wstring& parameters,
@@ -136,6 +156,7 @@ long getFolderPath(int csidl, std::wstring* path) {
     case kCsidlCommonVideo: folder = L"C:\\Users\\Public\\Videos"; break;
     default: return kEFail;
     }
+    if (const char* name = movableFolderName(csidl)) folder = movedShellFolder(name, folder);
     if (path) *path = folder;
     return 0;
 }
@@ -144,7 +165,7 @@ long getKnownFolderPath(KnownFolder id, std::wstring* path) {
     const std::wstring profile = L"C:\\Users\\" + hosted::widen(hosted::userName());
     std::wstring folder;
     switch (id) {
-    case KnownFolder::Downloads: folder = profile + L"\\Downloads"; break;
+    case KnownFolder::Downloads: folder = movedShellFolder("Downloads", profile + L"\\Downloads"); break;
     case KnownFolder::LocalAppDataLow: folder = profile + L"\\AppData\\LocalLow"; break;
     case KnownFolder::PublicDownloads: folder = L"C:\\Users\\Public\\Downloads"; break;
     case KnownFolder::Links: folder = profile + L"\\Links"; break;

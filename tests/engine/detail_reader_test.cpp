@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -20,6 +21,26 @@ SoftwareInfo loaded(const std::string& key) {
     SoftwareInfo info(kRoot + key);
     loadDetails(info, {});
     return info;
+}
+
+// Entries of the key Shared (which reports no EstimatedSize), one per folder,
+// each measured at 1.91 MB and flagged 'L' (leftover) or '-' (live), through
+// the shared-folder pass twice (the second changes nothing): per entry 'k'
+// when it keeps its size, '0' when it shows 0.00 B.
+std::string sizesAfterSharedPass(const std::vector<std::string>& folders, const char* leftovers) {
+    std::vector<SoftwareInfo> list;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        SoftwareInfo info(kRoot + "Shared");
+        info.installLocation = folders[i];
+        info.size = 2000000.0L;
+        info.isOrphaned = leftovers[i] == 'L';
+        list.push_back(info);
+    }
+    zeroSharedFolderSizes(list);
+    zeroSharedFolderSizes(list);
+    std::string sizes;
+    for (const auto& info : list) sizes += info.size.text == "1.91 MB" ? 'k' : info.size.text == "0.00 B" ? '0' : '?';
+    return sizes;
 }
 
 }  // namespace
@@ -171,20 +192,95 @@ TEST(DetailReader, SharedFolderSizeStaysWithALiveEntry) {
     FixtureMachine m;
     m.registry(entry("Shared", "\"DisplayName\"=\"Shared\"\n"));
     for (const auto& c : cases) {
-        std::vector<SoftwareInfo> list;
-        for (const char* flag = c.leftovers; *flag; ++flag) {
-            SoftwareInfo info(kRoot + "Shared");
-            info.installLocation = flag == c.leftovers ? "C:\\Apps\\Other App\\" : "c:\\apps\\other app";
-            info.size = 2000000.0L;
-            info.isOrphaned = *flag == 'L';
-            list.push_back(info);
-        }
-        zeroSharedFolderSizes(list);
-        zeroSharedFolderSizes(list);  // a second pass changes nothing
-        std::string sizes;
-        for (const auto& info : list) sizes += info.size.text == "1.91 MB" ? 'k' : info.size.text == "0.00 B" ? '0' : '?';
-        EXPECT_EQ(sizes, c.sizes) << c.leftovers;
+        std::vector<std::string> folders(std::strlen(c.leftovers), "c:\\apps\\other app");
+        folders[0] = "C:\\Apps\\Other App\\";
+        EXPECT_EQ(sizesAfterSharedPass(folders, c.leftovers), c.sizes) << c.leftovers;
     }
+}
+
+// Folders inside one another: the bytes of the inner one are counted once,
+// by a live entry before a leftover, else by the inner folder's entry.
+// Folders compare by their components, without case or trailing separators;
+// a protected folder (a drive, Program Files) holds nobody's bytes.
+TEST(DetailReader, AFolderInsideAnotherCountedFolderIsCountedOnce) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> folders;  // in list order
+        const char* leftovers;             // one flag per entry: 'L' leftover, '-' live
+        const char* sizes;                 // 'k' keeps its size, '0' shows 0.00 B
+    } cases[] = {
+        {"a leftover holds a live folder", {"C:\\Apps\\Bin Tool\\", "c:/apps/bin tool/bin"}, "L-", "0k"},
+        {"a live folder holds a leftover", {"C:\\Apps\\Bin Tool", "C:\\Apps\\Bin Tool\\bin\\"}, "-L", "k0"},
+        {"both live: the inner one", {"C:\\Apps\\Bin Tool", "C:\\Apps\\Bin Tool\\bin"}, "--", "0k"},
+        {"a name that only begins like the other", {"C:\\Apps\\Bin", "C:\\Apps\\Bin Tool"}, "--", "kk"},
+        {"beside each other", {"C:\\Apps\\Bin Tool\\bin", "C:\\Apps\\Bin Tool\\lib"}, "--", "kk"},
+        {"a leftover holding two", {"C:\\Apps\\Suite", "C:\\Apps\\Suite\\One", "C:\\Apps\\Suite\\Two"}, "L--", "0kk"},
+        {"two levels deep", {"C:\\Apps\\Suite\\One\\bin", "C:\\Apps\\Suite", "C:\\Apps\\Suite\\One"}, "L--", "00k"},
+        {"Program Files holds many programs", {"C:\\Program Files", "C:\\Program Files\\Tool"}, "--", "kk"},
+        {"a drive holds many programs", {"D:\\", "D:\\Tool"}, "--", "kk"},
+    };
+    FixtureMachine m;
+    m.registry(entry("Shared", "\"DisplayName\"=\"Shared\"\n"));
+    for (const auto& c : cases) EXPECT_EQ(sizesAfterSharedPass(c.folders, c.leftovers), c.sizes) << c.what;
+}
+
+// An old build's entry records its folder with a trailing separator; its
+// files are gone, and the new build keeps its program in bin below that
+// folder. The old entry is read as that folder's, not its parent's: the
+// sibling search looks beside the folder, never inside it, so the old entry
+// is a leftover with the folder itself, and the new build's bytes in bin
+// are counted once, by the new build.
+TEST(DetailReader, AFolderWrittenWithATrailingSeparatorIsThatFolder) {
+    for (const std::string recorded : {"C:\\\\Apps\\\\Bin Tool\\\\", "C:\\\\Apps\\\\Bin Tool"}) {
+        FixtureMachine m;
+        m.file("C:\\Apps\\Bin Tool\\bin\\bintool.exe", std::string(3000, 'x'))
+            .file("C:\\Apps\\Bin Tool\\bin\\uninst.exe", std::string(1000, 'x'));
+        m.registry(entry("BinTool1", "\"DisplayName\"=\"Bin Tool\"\n\"DisplayVersion\"=\"1.0\"\n"
+                                     "\"UninstallString\"=\"\\\"C:\\\\Apps\\\\Bin Tool\\\\unins000.exe\\\"\"\n"
+                                     "\"InstallLocation\"=\"" + recorded + "\"\n") +
+                   entry("BinTool2", "\"DisplayName\"=\"Bin Tool 2\"\n"
+                                     "\"UninstallString\"=\"\\\"C:\\\\Apps\\\\Bin Tool\\\\bin\\\\uninst.exe\\\"\"\n"));
+        auto list = scanInstalledSoftware();
+        ASSERT_EQ(list.size(), 2u);
+        for (auto& info : list) loadDetails(info, {});
+        dropInferredFoldersOfOthers(list, {});
+        zeroSharedFolderSizes(list);
+        const SoftwareInfo& old = list[0];
+        const SoftwareInfo& current = list[1];
+        ASSERT_EQ(old.displayName, "Bin Tool (1.0)") << recorded;
+        EXPECT_TRUE(old.isOrphaned) << recorded;
+        EXPECT_EQ(old.installLocation, "C:\\Apps\\Bin Tool") << recorded;
+        EXPECT_EQ(old.size.value, 0) << recorded;
+        EXPECT_FALSE(current.isOrphaned) << recorded;
+        EXPECT_EQ(current.installLocation, "C:\\Apps\\Bin Tool\\bin") << recorded;
+        EXPECT_EQ(current.size.value, 4000) << recorded;
+    }
+}
+
+// A program reinstalled for the user alone: the list shows the live per-user
+// build with its own folder and size, not the machine-wide entry it left.
+TEST(DetailReader, TheLiveTwinIsListedWithItsOwnFolderAndSize) {
+    FixtureMachine m;
+    const std::string local = "C:\\Users\\User\\AppData\\Local\\Widget";
+    m.file(local + "\\widget.exe", std::string(5000, 'x')).file(local + "\\uninst.exe", std::string(120, 'x'));
+    m.registry(entry("Widget", R"("DisplayName"="Widget"
+"DisplayVersion"="2.0"
+"InstallLocation"="C:\\Program Files\\Widget"
+"UninstallString"="\"C:\\Program Files\\Widget\\uninst.exe\"")") +
+               R"([HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall\WidgetUser]
+"DisplayName"="Widget"
+"DisplayVersion"="3.2"
+"DisplayIcon"="C:\\Users\\User\\AppData\\Local\\Widget\\widget.exe,0"
+"UninstallString"="\"C:\\Users\\User\\AppData\\Local\\Widget\\uninst.exe\"")");
+    auto list = scanInstalledSoftware();
+    ASSERT_EQ(list.size(), 1u);
+    for (auto& info : list) loadDetails(info, {});
+    zeroSharedFolderSizes(list);
+    EXPECT_EQ(list[0].displayName, "Widget (3.2)");
+    EXPECT_EQ(list[0].hive, platform::kHkeyCurrentUser);
+    EXPECT_EQ(list[0].installLocation, local);
+    EXPECT_EQ(list[0].size.value, 5120);
+    EXPECT_FALSE(list[0].isOrphaned);
 }
 
 TEST(DetailReader, DiagnosticLogIsOffWithoutUninstDbg) {

@@ -128,6 +128,8 @@ void recordEverything(FixtureMachine& m) {
                "\"DisplayIcon\"=\"\\\"D:\\\\Tool32\\\\bin\\\\tool.exe\\\",0\"\n"
                "\"UninstallString\"=\"\\\"D:\\\\Tool32\\\\uninst.exe\\\" /S\"\n\n"
                "[" + kUserKey + "New]\n\"DisplayName\"=\"Installed Since\"\n\"InstallLocation\"=\"D:\\\\New\"\n\n"
+               "[" + kMachineKey + "Viewer]\n\"DisplayName\"=\"Viewer\"\n"
+               "\"DisplayIcon\"=\"D:\\\\Viewer\\\\viewer.exe,0\"\n\n"
                "[" + kMachineKey + "{11111111-2222-3333-4444-555555555555}]\n\"DisplayName\"=\"Bin Product\"\n"
                "\"InstallLocation\"=\"D:\\\\Product\\\\\"\n"
                "\"DisplayIcon\"=\"C:\\\\Windows\\\\Installer\\\\{11111111-2222-3333-4444-555555555555}\\\\p.exe\"\n"
@@ -143,7 +145,7 @@ TEST(FreshGuard, HoldsEveryEntryTheRegistryRecordsNowButTheOnesLeftOut) {
     FixtureMachine m;
     recordEverything(m);
     const std::vector<SoftwareInfo> recorded = readRecordedEntries();
-    ASSERT_EQ(recorded.size(), 7u);
+    ASSERT_EQ(recorded.size(), 8u);
     // The 32-bit view's entry comes last, named as the scan names it.
     EXPECT_EQ(recorded.back().orgPath, kWowKey + "Tool");
     EXPECT_EQ(recorded.back().regPath, "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool");
@@ -169,6 +171,7 @@ TEST(FreshGuard, HoldsEveryEntryTheRegistryRecordsNowButTheOnesLeftOut) {
         {"the 32-bit Tool by its uninstaller", "D:\\Tool32", true},
         {"the 32-bit Tool by its icon", "D:\\Tool32\\bin", true},
         {"installed since the list was made", "D:\\New", true},
+        {"an entry that names it by its icon alone", "D:\\Viewer", true},
         {"the recorded folder the detail reader replaced", "D:\\Product", true},
         {"the stale entry's own folder", "D:\\Gone\\Qux", false},
         {"nobody's", "D:\\Stale", false},

@@ -31,7 +31,8 @@ TEST(LeftoverRules, EachRuleDecides) {
         .file("C:\\Program Files\\Kept\\app.exe")
         .file("C:\\Other\\icon.exe")
         .file("C:\\Program Files\\Present\\unins000.exe")
-        .folder("C:\\Program Files\\EmptyDir");
+        .folder("C:\\Program Files\\EmptyDir")
+        .folder("C:\\Program Files\\Kept\\uninstall");
     const LeftoverCase cases[] = {
         // Rule A: an uninstall command whose program file is gone.
         {"folder without programs", kLeft, "C:\\Program Files\\Left", "", "", false, true, true, false, false, false},
@@ -40,6 +41,8 @@ TEST(LeftoverRules, EachRuleDecides) {
         {"recorded folder gone", kLeft, "C:\\Program Files\\Missing", "", "", false, true, true, true, false, false},
         {"an .exe left in the folder", "C:\\Program Files\\Kept\\unins000.exe", "C:\\Program Files\\Kept", "", "",
          false, false, true, false, false, false},
+        {"an .exe in the install folder, the uninstaller below it", "C:\\Program Files\\Kept\\uninstall\\unins000.exe",
+         "C:\\Program Files\\Kept", "", "", false, false, true, false, false, false},
         {"the icon's file is there", kLeft, "C:\\Program Files\\Left", "C:\\Other\\icon.exe,0", "", false, false,
          true, false, false, true},
         {"the uninstaller is there", "C:\\Program Files\\Present\\unins000.exe /S", "", "", "", false, false, false,

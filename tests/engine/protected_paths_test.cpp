@@ -139,3 +139,24 @@ TEST(ProtectedPaths, OtherSpellingsOfProtectedFolders) {
     for (const char* path : deletable)
         for (const std::string& p : spellings(path)) EXPECT_FALSE(isProtectedPath(p)) << p;
 }
+
+// Documents moved out of the profile (to D:, or into OneDrive) is still the
+// user's own folder: no leftover of a program that names it, never deleted.
+// Only its being a shell folder protects it there.
+TEST(ProtectedPaths, AShellFolderMovedOutOfTheProfileStaysProtected) {
+    FixtureMachine m;
+    m.setting("drives", "D", "fixed").setting("shell-folders", "Personal", "D:\\Docs");
+    m.file("D:\\Docs\\thesis.docx", "keep");
+    for (const char* path : {"D:\\Docs", "d:/docs/", "D:\\Docs. "}) EXPECT_TRUE(isProtectedPath(path)) << path;
+    EXPECT_FALSE(isProtectedPath("D:\\Docs\\Acme"));
+
+    SoftwareInfo stale;
+    stale.displayName = "Docs";
+    stale.installLocation = "D:\\Docs\\";
+    stale.uninstallString = "\"D:\\Docs\\unins000.exe\"";
+    stale.isOrphaned = true;
+    EXPECT_TRUE(residualCandidates(stale, false).empty());
+    const PathDeletionReport report = deletePaths({"D:\\Docs", "d:/docs/"});
+    EXPECT_EQ(report.count(PathOutcome::Refused), 2);
+    EXPECT_EQ(FixtureMachine::readHostFile(m.host("D:\\Docs\\thesis.docx")), "keep");
+}

@@ -109,6 +109,46 @@ TEST(RegistryScan, MergesByKeyThenByNameAndSortsBytewise) {
     EXPECT_EQ(notepad->hive, platform::kHkeyLocalMachine);
 }
 
+// A program reinstalled for one user leaves the machine-wide entry of its old
+// build behind, under the same name: of such twins the list keeps one whose
+// program is there (its uninstaller's or its icon's file), else the first in
+// root and enumeration order. Each name below is one pair of twins.
+TEST(RegistryScan, TwinsOfOneNameKeepTheOneWhoseProgramIsThere) {
+    FixtureMachine m;
+    m.file("C:\\Users\\User\\AppData\\Local\\Widget\\uninst.exe")
+        .file("C:\\Apps\\Gadget\\gadget.exe")
+        .file("C:\\Apps\\Both\\uninst.exe")
+        .file("C:\\Apps\\Live\\uninst.exe");
+    const std::string gone = "\"UninstallString\"=\"\\\"C:\\\\Gone\\\\uninst.exe\\\" /S\"\n";
+    auto uninstaller = [](const std::string& folder) {
+        return "\"UninstallString\"=\"\\\"" + FixtureMachine::regEscaped(folder) + "\\\\uninst.exe\\\" /S\"\n";
+    };
+    m.registry(
+        // Both roots: the stale machine-wide entry first, the live per-user one second.
+        entry(kMachineRoot, "Widget", "\"DisplayName\"=\"Widget\"\n" + gone) +
+        entry(kUserRoot, "WidgetUser",
+              "\"DisplayName\"=\"Widget\"\n" + uninstaller("C:\\Users\\User\\AppData\\Local\\Widget")) +
+        // One root, names equal but for case; only the icon's file is there.
+        entry(kMachineRoot, "GadgetA", "\"DisplayName\"=\"Gadget\"\n" + gone) +
+        entry(kMachineRoot, "GadgetB", "\"DisplayName\"=\"GADGET\"\n" + gone +
+                                           "\"DisplayIcon\"=\"\\\"C:\\\\Apps\\\\Gadget\\\\gadget.exe\\\",0\"\n") +
+        // Equals keep the first: both there, both gone.
+        entry(kMachineRoot, "BothA", "\"DisplayName\"=\"Both\"\n" + uninstaller("C:\\Apps\\Both")) +
+        entry(kUserRoot, "BothB", "\"DisplayName\"=\"Both\"\n" + uninstaller("C:\\Apps\\Both")) +
+        entry(kMachineRoot, "NoneA", "\"DisplayName\"=\"None\"\n" + gone) +
+        entry(kWowRoot, "NoneB", "\"DisplayName\"=\"None\"\n") +
+        // The first is there: a later twin whose files are gone does not replace it.
+        entry(kMachineRoot, "LiveA", "\"DisplayName\"=\"Live\"\n" + uninstaller("C:\\Apps\\Live")) +
+        entry(kUserRoot, "LiveB", "\"DisplayName\"=\"Live\"\n" + gone));
+    std::vector<std::string> kept;
+    for (const SoftwareInfo& info : scanInstalledSoftware()) kept.push_back(info.displayName + " " + info.orgPath);
+    EXPECT_EQ(kept, (std::vector<std::string>{std::string("Both ") + kMachineRoot + "\\BothA",
+                                              std::string("GADGET ") + kMachineRoot + "\\GadgetB",
+                                              std::string("Live ") + kMachineRoot + "\\LiveA",
+                                              std::string("None ") + kMachineRoot + "\\NoneA",
+                                              std::string("Widget ") + kUserRoot + "\\WidgetUser"}));
+}
+
 TEST(RegistryScan, MissingRootsAndEmptyMachine) {
     FixtureMachine m;
     EXPECT_TRUE(scanInstalledSoftware().empty());
