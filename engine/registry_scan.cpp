@@ -1,8 +1,8 @@
 #include "engine/registry_scan.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/ascii_case.h"
 #include "engine/command_line.h"
@@ -165,31 +165,47 @@ void enumerateUninstallKey(platform::RegHandle hive, const std::string& rootPath
 std::vector<SoftwareInfo> scanInstalledSoftware() {
     std::vector<SoftwareInfo> kept;
     std::vector<signed char> programThere;  // per kept record: 1, 0, -1 not looked at
-    std::unordered_set<std::string> keysSeen;
+    // Key name -> index in kept of the record kept under it; none when that
+    // record was nameless and dropped.
+    std::unordered_map<std::string, std::optional<size_t>> keysSeen;
     std::unordered_map<std::string, size_t> keptByName;  // ASCII-lower-cased name -> index in kept
+    // Of two twins, the one whose program is there wins, else the one kept
+    // first. Only such twins cost a look at the disk.
+    auto keepLiveTwin = [&](size_t index, SoftwareInfo& record) {
+        signed char& there = programThere[index];
+        if (there < 0) there = programIsThere(kept[index]) ? 1 : 0;
+        if (there == 0 && programIsThere(record)) {
+            kept[index] = std::move(record);
+            there = 1;
+        }
+    };
     for (const auto& root : uninstallRoots()) {
         std::vector<SoftwareInfo> records;
         enumerateUninstallKey(root.hive, root.path, records);
         for (auto& record : records) {
             size_t slash = record.regPath.rfind('\\');
             std::string key = slash == std::string::npos ? record.regPath : record.regPath.substr(slash + 1);
-            if (!keysSeen.insert(std::move(key)).second) continue;
+            const auto [seen, firstKey] = keysSeen.try_emplace(std::move(key));
+            if (!firstKey) {
+                // One key name in two roots (an installer's own key, written
+                // for the machine and again for one user): twins too, as long
+                // as the later one bears the same name.
+                if (seen->second && asciiLower(record.displayName) == asciiLower(kept[*seen->second].displayName))
+                    keepLiveTwin(*seen->second, record);
+                continue;
+            }
             if (record.displayName.empty()) continue;  // nameless records are dropped
             const auto [named, first] = keptByName.emplace(asciiLower(record.displayName), kept.size());
             if (first) {
+                seen->second = kept.size();
                 kept.push_back(std::move(record));
                 programThere.push_back(-1);
                 continue;
             }
             // Twins of one name (a program reinstalled for one user leaves the
-            // machine-wide entry behind): the one whose program is there wins,
-            // else the first seen. Only such twins cost a look at the disk.
-            signed char& there = programThere[named->second];
-            if (there < 0) there = programIsThere(kept[named->second]) ? 1 : 0;
-            if (there == 0 && programIsThere(record)) {
-                kept[named->second] = std::move(record);
-                there = 1;
-            }
+            // machine-wide entry behind).
+            seen->second = named->second;
+            keepLiveTwin(named->second, record);
         }
     }
     // Sorted through an index, so that each record moves once. std::string

@@ -139,11 +139,15 @@ TEST(RegistryScan, TwinsOfOneNameKeepTheOneWhoseProgramIsThere) {
         entry(kWowRoot, "NoneB", "\"DisplayName\"=\"None\"\n") +
         // The first is there: a later twin whose files are gone does not replace it.
         entry(kMachineRoot, "LiveA", "\"DisplayName\"=\"Live\"\n" + uninstaller("C:\\Apps\\Live")) +
-        entry(kUserRoot, "LiveB", "\"DisplayName\"=\"Live\"\n" + gone));
+        entry(kUserRoot, "LiveB", "\"DisplayName\"=\"Live\"\n" + gone) +
+        // One key name in both roots (an installer's own key, for the machine and then for one user).
+        entry(kMachineRoot, "Inno_is1", "\"DisplayName\"=\"Inno\"\n" + gone) +
+        entry(kUserRoot, "Inno_is1", "\"DisplayName\"=\"Inno\"\n" + uninstaller("C:\\Apps\\Live")));
     std::vector<std::string> kept;
     for (const SoftwareInfo& info : scanInstalledSoftware()) kept.push_back(info.displayName + " " + info.orgPath);
     EXPECT_EQ(kept, (std::vector<std::string>{std::string("Both ") + kMachineRoot + "\\BothA",
                                               std::string("GADGET ") + kMachineRoot + "\\GadgetB",
+                                              std::string("Inno ") + kUserRoot + "\\Inno_is1",
                                               std::string("Live ") + kMachineRoot + "\\LiveA",
                                               std::string("None ") + kMachineRoot + "\\NoneA",
                                               std::string("Widget ") + kUserRoot + "\\WidgetUser"}));
