@@ -8,7 +8,6 @@
 #include "engine/path_text.h"
 #include "engine/protected_paths.h"
 #include "engine/recorded_entries.h"
-#include "engine/registry_read.h"
 #include "engine/registry_scan.h"
 #include "engine/running_programs.h"
 #include "engine/text_conversion.h"
@@ -18,11 +17,6 @@
 #include "platform/types.h"
 
 namespace {
-
-// The path a DisplayIcon value names, without its icon index and quotes.
-std::string iconPath(const std::string& displayIcon) {
-    return stripEnclosingQuotes(displayIcon.substr(0, displayIcon.find(',')));
-}
 
 // "c:", "c:/windows", "//server/share": nothing above it but the drive or share.
 bool atDriveTop(const std::wstring& form) {
@@ -52,7 +46,7 @@ std::vector<std::string> ownFolders(const SoftwareInfo& info) {
         if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
             folders.push_back(folder);
     };
-    for (const std::string& folder : {info.installLocation, parentFolder(iconPath(info.displayIcon)),
+    for (const std::string& folder : {info.installLocation, parentFolder(displayIconFile(info.displayIcon)),
                                       parentFolder(extractExePath(info.uninstallString))}) {
         add(folder);
         add(expanded(folder));
