@@ -3,7 +3,9 @@
 // from the parsed hives in memory. The scan should stay within 3x its floor.
 // Beside it, what the deletion guard reads afresh each time a leftover list
 // is made (the folder and publisher values of every entry), which should stay
-// a small part of the scan, and the whole guard with its paths resolved.
+// a small part of the scan, and the whole guard with its paths resolved; and
+// the read of Windows Installer's records of 100,000 components, which a
+// deletion makes once.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 #include "bench/cpu_time.h"
 #include "bench/sized_machines.h"
 #include "engine/engine.h"
+#include "engine/installer_records.h"
 #include "platform/hosted/hive_store.h"
 #include "platform/hosted/utf.h"
 
@@ -59,7 +62,24 @@ bench_support::SizedMachines g_installedMachines([](FixtureMachine& m, int entri
         m.file(folder + "\\app.exe", "MZ").file(folder + "\\uninst.exe", "MZ");
     }
 });
-std::map<int, double> g_scan, g_floor, g_recorded, g_guard;  // seconds per entry, by size
+// Windows Installer's records as a well-used machine holds them: a product per
+// hundred components, each component's key path a file in the product's folder
+// (every tenth a registry key), every tenth product installed for a user.
+constexpr int kComponentsPerProduct = 100;
+bench_support::SizedMachines g_installerMachines([](FixtureMachine& m, int components) {
+    for (int product = 0; product < components / kComponentsPerProduct; ++product) {
+        char code[40];
+        std::snprintf(code, sizeof code, "{%08X-0000-4000-8000-%012X}", 0xB0000000u + product, static_cast<unsigned>(product));
+        const std::string folder = "C:\\Program Files\\Product " + std::to_string(product);
+        std::vector<std::string> keyPaths;
+        for (int c = 0; c < kComponentsPerProduct; ++c)
+            keyPaths.push_back(c % 10 == 9 ? "02:\\SOFTWARE\\Product " + std::to_string(product) + "\\" + std::to_string(c)
+                                           : folder + "\\bin" + std::to_string(c % 7) + "\\file" + std::to_string(c) + ".dll");
+        m.installerProduct(code, keyPaths, folder + "\\", product % 10 == 0 ? "S-1-5-21-1-2-3-1001" : "S-1-5-18");
+    }
+});
+constexpr int kInstallerComponents = 100000;
+std::map<int, double> g_scan, g_floor, g_recorded, g_guard, g_installer;  // seconds per entry, by size
 
 void perEntry(benchmark::State& state, size_t entries) {
     state.counters["entries"] = static_cast<double>(entries);
@@ -159,6 +179,18 @@ void BM_GuardBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_GuardBuild)->Apply(bench_support::sizes)->Unit(benchmark::kMillisecond);
 
+// Every installed product's folders from Windows Installer's component records.
+void BM_InstallerRecords(benchmark::State& state) {
+    g_installerMachines.use(static_cast<int>(state.range(0)));
+    readInstallerProducts();  // the hive parsed once, as a running program has it
+    timePerEntry(state, g_installer, [&] {
+        auto products = readInstallerProducts();
+        benchmark::DoNotOptimize(products.data());
+        return static_cast<size_t>(state.range(0));
+    });
+}
+BENCHMARK(BM_InstallerRecords)->Arg(kInstallerComponents)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,7 +208,11 @@ int main(int argc, char** argv) {
                         "whole guard with paths resolved: %.2f us per entry\n",
                         size, recorded * 1e6, 100.0 * recorded / g_scan[size], g_scan[size] * 1e6,
                         g_guard.count(size) ? g_guard[size] * 1e6 : 0.0);
+    for (const auto& [size, perComponent] : g_installer)
+        std::printf("Windows Installer's records, %d components: %.0f ms per read, %.2f us per component\n", size,
+                    perComponent * size * 1e3, perComponent * 1e6);
     g_machines.clear();
     g_installedMachines.clear();
+    g_installerMachines.clear();
     return 0;
 }

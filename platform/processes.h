@@ -26,6 +26,13 @@ bool processSnapshot(std::vector<ProcessEntry>* processes);
 // the two apart.
 long processCreationTime(std::uint32_t processId, std::uint64_t* creationTime);
 
+// OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId) and
+// QueryFullProcessImageNameW(process, 0, ...): the full path of the process's
+// program. Answers 0, or the Win32 error (87 when no such process runs; a
+// process this user may not query answers 5). On the hosted machine, a process
+// whose program does not lie on the machine has no Windows path: 5.
+long processImagePath(std::uint32_t processId, std::wstring* path);
+
 // GetCurrentProcessId().
 std::uint32_t currentProcessId();
 

@@ -16,6 +16,7 @@
 #include "platform/hosted/machine.h"
 #include "platform/hosted/proc_stat.h"
 #include "platform/hosted/utf.h"
+#include "platform/types.h"
 
 namespace platform {
 namespace {
@@ -181,6 +182,21 @@ long processCreationTime(std::uint32_t processId, std::uint64_t* creationTime) {
     if (!stat || ticksPerSecond <= 0) return kErrorInvalidParameter;
     const unsigned long long ticks = bootTicks() + stat->startTicks;
     *creationTime = kUnixEpochAsFileTime + ticks * (10000000ull / static_cast<unsigned long long>(ticksPerSecond));
+    return 0;
+}
+
+long processImagePath(std::uint32_t processId, std::wstring* path) {
+    const auto stat = hosted::readProcStat(processId);
+    if (!stat || stat->endedOrEnding()) return kErrorInvalidParameter;
+    const fs::path proc = fs::path("/proc") / std::to_string(processId);
+    const Image image = processImage(proc, readProcText(proc), machineDrivesPrefix());
+    // A host process that is no program on the machine stands for one of
+    // Windows' own that this user cannot query.
+    if (image.machineFile.empty()) return kErrorAccessDenied;
+    const auto windowsPath = hosted::windowsPath(fs::path(image.machineFile).lexically_normal());
+    if (!windowsPath) return kErrorAccessDenied;
+    if (processGone(static_cast<pid_t>(processId))) return kErrorInvalidParameter;
+    *path = *windowsPath;
     return 0;
 }
 

@@ -30,6 +30,27 @@ long processCreationTime(std::uint32_t processId, std::uint64_t* creationTime) {
     return error;
 }
 
+long processImagePath(std::uint32_t processId, std::wstring* path) {
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) return static_cast<long>(::GetLastError());
+    // A path longer than MAX_PATH is asked again with room for the longest
+    // path Windows has.
+    long error = ERROR_INSUFFICIENT_BUFFER;
+    for (DWORD capacity : {DWORD{MAX_PATH}, DWORD{32768}}) {
+        std::vector<wchar_t> buffer(capacity);
+        DWORD units = capacity;
+        if (::QueryFullProcessImageNameW(process, 0, buffer.data(), &units)) {
+            *path = std::wstring(buffer.data(), units);
+            error = 0;
+            break;
+        }
+        error = static_cast<long>(::GetLastError());
+        if (error != ERROR_INSUFFICIENT_BUFFER) break;
+    }
+    ::CloseHandle(process);
+    return error;
+}
+
 std::uint32_t currentProcessId() { return ::GetCurrentProcessId(); }
 
 std::wstring moduleFileName(std::uint32_t bufferUnits) {

@@ -21,6 +21,15 @@ namespace {
 
 bool stillRunning(ProcessHandle process) { return msgWaitForProcess(process, 0) == kWaitTimeout; }
 
+// A process id that no running process holds (ids are multiples of four on Windows).
+std::uint32_t unusedProcessId() {
+    std::vector<ProcessEntry> processes;
+    EXPECT_TRUE(processSnapshot(&processes));
+    std::uint32_t unused = 4;
+    for (const auto& p : processes) unused = std::max(unused, (p.processId | 3u) + 1);
+    return unused + 4000;
+}
+
 }  // namespace
 
 TEST(ProcessesContract, SnapshotHoldsThisProcessByImageName) {
@@ -51,12 +60,8 @@ TEST(ProcessesContract, CreationTimeIsAFileTimeOfARunningProcess) {
     EXPECT_GT(created, now - 36000000000ull) << "this run started within the last hour";
 
     // An id no process holds has no creation time.
-    std::vector<ProcessEntry> processes;
-    ASSERT_TRUE(processSnapshot(&processes));
-    std::uint32_t unused = 4;
-    for (const auto& p : processes) unused = std::max(unused, (p.processId | 3u) + 1);
     std::uint64_t none = 0;
-    EXPECT_NE(processCreationTime(unused + 4000, &none), 0);
+    EXPECT_NE(processCreationTime(unusedProcessId(), &none), 0);
     EXPECT_EQ(processIdOf(0), 0u);
 }
 
@@ -81,6 +86,27 @@ TEST(ProcessesContract, EndsOnlyProcessesOfThatNameWhoseImageLiesInThatFolder) {
         EXPECT_EQ(msgWaitForProcess(p, 5000), kWaitObject0);
         closeProcessHandle(p);
     }
+}
+
+TEST(ProcessesContract, ImagePathNamesARunningProgramsFile) {
+    const std::wstring expected = contract::scratchFolder() + L"\\ImagePath\\Vendor Tools\\tool.exe";
+    const ProcessHandle tool = contract::startWaitingProgram("ImagePath\\Vendor Tools\\tool.exe");
+    ASSERT_TRUE(tool);
+    std::wstring path;
+    EXPECT_EQ(processImagePath(processIdOf(tool), &path), kErrorSuccess);
+    auto folded = [](std::wstring text) {
+        for (auto& c : text) c = c == L'/' ? L'\\' : static_cast<wchar_t>(std::towlower(c));
+        return text;
+    };
+    EXPECT_EQ(folded(path), folded(expected)) << std::string(path.begin(), path.end());
+    EXPECT_EQ(endProcessesInFolder(expected.substr(0, expected.rfind(L'\\')), L"tool.exe", 5000), 1);
+    EXPECT_EQ(msgWaitForProcess(tool, 5000), kWaitObject0);
+    closeProcessHandle(tool);
+
+    // An id no process holds has no program.
+    std::wstring none = L"unchanged";
+    EXPECT_EQ(processImagePath(unusedProcessId(), &none), kErrorInvalidParameter);
+    EXPECT_EQ(none, L"unchanged");
 }
 
 TEST(ProcessesContract, ModuleFileNameFitsItsBufferOrIsEmpty) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/installer_records.h"
+#include "engine/text_conversion.h"
 #include "platform/desktop.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -164,6 +166,26 @@ TEST_F(SampleMachine, EveryIconItNamesCanBeDrawn) {
     EXPECT_GE(executables, 15);
     EXPECT_GE(icoFiles, 5);
     EXPECT_EQ(getFileAttributes(L"C:\\Program Files (x86)\\SogouInput"), kInvalidFileAttributes);
+}
+
+// Windows Installer records where each of its products' files lie, also for a
+// product whose Uninstall entry names no folder.
+TEST_F(SampleMachine, WindowsInstallerRecordsEachProductsFilesThatLieOnTheMachine) {
+    std::set<std::string> recorded;
+    for (const auto& product : readInstallerProducts()) {
+        SCOPED_TRACE(product.productCode);
+        recorded.insert(product.productCode);
+        EXPECT_FALSE(product.folders.empty());
+        for (const auto& folder : product.folders) {
+            const std::uint32_t attributes = getFileAttributes(utf8ToWide(folder));
+            EXPECT_TRUE(attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory)) << folder;
+        }
+    }
+    std::set<std::string> products;
+    for (const auto& e : allEntries())
+        if (e.windowsInstaller == 1 && e.key.front() == L'{') products.insert(wideToUtf8(e.key));
+    EXPECT_GE(products.size(), 5u);
+    EXPECT_EQ(recorded, products);
 }
 
 TEST_F(SampleMachine, RunningProgramIsListedWithItsWindow) {

@@ -1,14 +1,19 @@
 #include "tests/support/fixture_machine.h"
 
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <vector>
 #include <map>
 #include <sstream>
 
+#include "engine/installer_records.h"
 #include "platform/hosted/hive.h"
 #include "platform/hosted/ini.h"
 #include "platform/hosted/machine.h"
@@ -16,6 +21,8 @@
 #include "platform/hosted/utf.h"
 
 namespace fs = std::filesystem;
+
+extern char** environ;
 
 FixtureMachine::FixtureMachine(const std::string& userName) {
     std::string templ = (fs::temp_directory_path() / "talvoran-test-XXXXXX").string();
@@ -29,6 +36,7 @@ FixtureMachine::FixtureMachine(const std::string& userName) {
 }
 
 FixtureMachine::~FixtureMachine() {
+    stopPrograms();
     std::error_code ec;
     fs::remove_all(base_, ec);
 }
@@ -83,6 +91,44 @@ FixtureMachine& FixtureMachine::installSystemTools() {
 FixtureMachine& FixtureMachine::folder(const std::string& windowsPath) {
     fs::create_directories(host(windowsPath));
     return *this;
+}
+
+FixtureMachine& FixtureMachine::installerProduct(const std::string& productCode,
+                                                 const std::vector<std::string>& keyPaths,
+                                                 const std::string& installLocation, const std::string& sid) {
+    const std::string userData =
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData\\" + sid;
+    const std::string packed = packedProductCode(productCode);
+    std::string text = userData + "\\Products\\" + packed + "\\InstallProperties]\n";
+    if (!installLocation.empty()) text += "\"InstallLocation\"=\"" + regEscaped(installLocation) + "\"\n";
+    for (const auto& keyPath : keyPaths) {
+        char component[33];
+        std::snprintf(component, sizeof component, "%032X", ++components_);
+        text += "\n" + userData + "\\Components\\" + component + "]\n\"" + packed + "\"=\"" + regEscaped(keyPath) +
+                "\"\n";
+    }
+    return registry(text);
+}
+
+FixtureMachine& FixtureMachine::runningProgram(const std::string& windowsPath) {
+    const fs::path program = host(windowsPath);
+    fs::create_directories(program.parent_path());
+    // A copy that is running already cannot be replaced, nor need it be.
+    std::error_code busy;
+    fs::copy_file("/bin/sleep", program, fs::copy_options::overwrite_existing, busy);
+    std::string path = program.string(), seconds = "600";
+    char* argv[] = {path.data(), seconds.data(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) == 0) programs_.push_back(pid);
+    return *this;
+}
+
+void FixtureMachine::stopPrograms() {
+    for (pid_t pid : programs_) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    programs_.clear();
 }
 
 FixtureMachine& FixtureMachine::setting(const std::string& section, const std::string& key, const std::string& value) {

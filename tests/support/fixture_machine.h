@@ -10,8 +10,11 @@
 // Everything is removed when the fixture goes out of scope.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class FixtureMachine {
 public:
@@ -31,6 +34,18 @@ public:
     FixtureMachine& program(const std::string& windowsPath, const std::string& shellScript);
     // Installs the machine's own system programs (Windows\System32\reg.exe).
     FixtureMachine& installSystemTools();
+    // Records a product as Windows Installer does, under the key
+    // HKLM\...\Installer\UserData\<sid>: Products\<packed code>\InstallProperties with its
+    // InstallLocation (none when empty), and for each key path a component of
+    // its own whose value, named after the packed product code, holds the key
+    // path (a file, a folder ending in "\", or a registry key such as "02:\...").
+    FixtureMachine& installerProduct(const std::string& productCode, const std::vector<std::string>& keyPaths,
+                                     const std::string& installLocation = {}, const std::string& sid = "S-1-5-18");
+    // Starts a program at a Windows path (a copy of the host's sleep, made with
+    // its folders), which runs until stopPrograms() or the fixture's end.
+    FixtureMachine& runningProgram(const std::string& windowsPath);
+    // Ends every program runningProgram started, and waits for each.
+    void stopPrograms();
     // Sets one machine.ini value.
     FixtureMachine& setting(const std::string& section, const std::string& key, const std::string& value);
 
@@ -48,4 +63,6 @@ public:
 private:
     std::filesystem::path base_;
     std::filesystem::path root_;
+    std::vector<pid_t> programs_;
+    int components_ = 0;  // components recorded so far: each gets a code of its own
 };
