@@ -20,8 +20,6 @@ const std::string kStartPrograms = kRoaming + "\\Microsoft\\Windows\\Start Menu\
 const std::string kDesktop = "C:\\Users\\User\\Desktop";
 const std::string kMachineUninstall = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 const std::string kUserUninstall = std::string("HKEY_CURRENT_USER\\") + kUninstallKey;
-const std::string kInstallerUserData =
-    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData\\";
 const std::string kUserSid = "S-1-5-21-3623811015-3361044348-30300820-1013";
 
 enum class Shape {
@@ -32,6 +30,7 @@ enum class Shape {
     LooseTie,                // a live program's folder whose name only begins like the stale entry's
     RegisteredWhileAsked,    // a reinstall registers while the flow's question is open
     FileInUse,               // a leftover folder holds a file in use
+    RunningProgram,          // a leftover folder holds a running program
     RemovableDrive,          // a program on a removable drive, its uninstaller gone, its .exe there
     CommaInIcon,             // a live program's DisplayIcon holds a comma in its path
     RecordedFolderOfItsOwn,  // the key records an existing folder with a name of its own
@@ -50,6 +49,7 @@ struct Row {
     // (InstallerProductInside), the folder the setup program lay in
     // (SetupFolder), the live program's folder name (LooseTie).
     std::string variant = {};
+    std::string live = "Northwind Writer";  // the live program sharing the vendor's folders, if any (VendorFolder)
     std::string stale = {};      // the stale entry's name, where the shape lets it vary (LooseTie)
     std::string publisher = {};  // the stale entry's publisher (LooseTie)
     std::vector<LeftoverFlow> flows = kEveryFlow;
@@ -62,6 +62,8 @@ const Row kRows[] = {
      .variant = "Northwind Holding GmbH & Co. KG"},
     {.name = "VendorFolderLivePublisherChinese", .shape = Shape::VendorFolder,
      .variant = "上海Northwind信息技术有限公司"},
+    {.name = "VendorFolderHoldsAnotherName", .shape = Shape::VendorFolder, .variant = "Inkpot", .live = "Inkpot Writer"},
+    {.name = "VendorFolderOnlyItsOwn", .shape = Shape::VendorFolder, .live = ""},
     {.name = "Twins", .shape = Shape::Twins},
     {.name = "InstallerProductOnAnotherDrive", .shape = Shape::InstallerProductInside, .variant = "E:\\Northwind"},
     {.name = "InstallerProductPerUser", .shape = Shape::InstallerProductInside,
@@ -77,6 +79,7 @@ const Row kRows[] = {
      .flows = kLeftoverFlows},
     {.name = "RegisteredWhileAsked", .shape = Shape::RegisteredWhileAsked},
     {.name = "FileInUse", .shape = Shape::FileInUse},
+    {.name = "RunningProgram", .shape = Shape::RunningProgram},
     {.name = "RemovableDrive", .shape = Shape::RemovableDrive, .flows = kLeftoverFlows},
     {.name = "CommaInIcon", .shape = Shape::CommaInIcon},
     {.name = "RecordedFolderOfItsOwn", .shape = Shape::RecordedFolderOfItsOwn, .flows = kLeftoverFlows},
@@ -148,17 +151,13 @@ protected:
     // names no folder, its icon lies in the Installer's cache, and the
     // Installer's own records name its files.
     void installerProduct(const std::string& uninstallRoot, const std::string& sid, const std::string& code,
-                          const std::string& packedCode, const std::string& name, const std::string& file) {
+                          const std::string& name, const std::string& file) {
         const std::string icon = "C:\\Windows\\Installer\\" + code + "\\ARPPRODUCTICON.exe";
         m.file(icon, "MZ").file(file, "MZ");
         key(uninstallRoot + code, "\"DisplayName\"=\"" + name + "\"\n\"DisplayIcon\"=\"" + reg(icon) +
                                       "\"\n\"UninstallString\"=\"MsiExec.exe /X" + code +
                                       "\"\n\"WindowsInstaller\"=dword:00000001");
-        const std::string userData = kInstallerUserData + sid;
-        key(userData + "\\Products\\" + packedCode + "\\InstallProperties", "\"DisplayName\"=\"" + name + "\"");
-        key(userData + "\\Components\\0A1B2C3D4E5F60718293A4B5C6D7E8F9", "\"" + packedCode + "\"=\"" + reg(file) + "\"");
-        key(userData + "\\Components\\1A1B2C3D4E5F60718293A4B5C6D7E8F9",
-            "\"" + packedCode + "\"=\"02:\\\\Software\\\\Inkpot\\\\Writer\\\\\"");
+        m.installerProduct(code, {file, "02:\\Software\\Inkpot\\Writer\\"}, "", sid);
     }
 
     // Builds the row's machine for the flow.
@@ -166,19 +165,38 @@ protected:
         const bool installed = uninstallsFirst(flow());
         switch (row.shape) {
         case Shape::VendorFolder: {
-            // Both programs keep their data in the vendor's folders.
-            liveProgram(kUserUninstall, "Northwind Writer", "Northwind Writer", "C:\\Program Files\\Northwind Writer",
-                        row.variant.empty() ? "" : "\"Publisher\"=\"" + row.variant + "\"");
-            for (const std::string& folder : {kRoaming, kLocal, std::string("C:\\ProgramData")})
-                m.file(folder + "\\Northwind\\Writer\\writer.ini").file(folder + "\\Northwind\\Studio\\studio.ini");
-            m.file(kStartPrograms + "\\Northwind\\Northwind Writer.lnk")
-                .file(kStartPrograms + "\\Northwind\\Northwind Studio.lnk");
+            // The stale program keeps its data in its vendor's folders, under its own name.
+            const std::vector<std::string> vendorFolders = {kRoaming + "\\Northwind", kLocal + "\\Northwind",
+                                                            "C:\\ProgramData\\Northwind", kStartPrograms + "\\Northwind"};
+            for (size_t i = 0; i < 3; ++i) m.file(vendorFolders[i] + "\\Northwind Studio\\studio.ini");
+            m.file(vendorFolders[3] + "\\Northwind Studio.lnk");
+            // The live program keeps its own there too.
+            if (!row.live.empty()) {
+                liveProgram(kUserUninstall, row.live, row.live, "C:\\Program Files\\" + row.live,
+                            row.variant.empty() ? "" : "\"Publisher\"=\"" + row.variant + "\"");
+                for (size_t i = 0; i < 3; ++i) m.file(vendorFolders[i] + "\\Writer\\writer.ini");
+                m.file(vendorFolders[3] + "\\" + row.live + ".lnk");
+            }
             const std::string folder = "D:\\Apps\\Northwind Studio";
             target(kUserUninstall, "Northwind Studio", "Northwind Studio", folder + "\\uninst.exe", "",
                    "\"Publisher\"=\"Northwind\"\n\"InstallLocation\"=\"" + reg(folder) + "\"");
             m.file(kLocal + "\\Northwind Studio\\studio.log");
             built.names = {"Northwind Studio"};
             built.mustGo = {kLocal + "\\Northwind Studio"};
+            // A vendor folder holding nothing but what is named after the program is its own.
+            if (row.live.empty()) built.mustGo.insert(built.mustGo.end(), vendorFolders.begin(), vendorFolders.end());
+            if (installed) built.mayChange.push_back(folder);
+            break;
+        }
+        case Shape::RunningProgram: {
+            // A sync agent kept in the stale program's data folder still runs.
+            const std::string folder = "D:\\Apps\\Quarry";
+            m.file(kLocal + "\\Quarry\\sync\\state.db").runningProgram(kLocal + "\\Quarry\\sync\\agent.exe");
+            target(kUserUninstall, "Quarry", "Quarry", folder + "\\uninst.exe", "",
+                   "\"InstallLocation\"=\"" + reg(folder) + "\"");
+            m.file(kRoaming + "\\Quarry\\settings.ini");
+            built.names = {"Quarry"};
+            built.mustGo = {kRoaming + "\\Quarry"};
             if (installed) built.mayChange.push_back(folder);
             break;
         }
@@ -197,8 +215,7 @@ protected:
         case Shape::InstallerProductInside: {
             const bool perUser = row.variant.rfind(kLocal, 0) == 0;
             installerProduct(perUser ? kUserUninstall : kMachineUninstall, perUser ? kUserSid : "S-1-5-18",
-                             "{3F2A9C41-7B6D-4E20-9A15-C0FFEE000036}", "14C9A2F3D6B702E4A9510CFFEE000063",
-                             "Inkpot Writer", row.variant + "\\Writer\\writer.exe");
+                             "{3F2A9C41-7B6D-4E20-9A15-C0FFEE000036}", "Inkpot Writer", row.variant + "\\Writer\\writer.exe");
             m.file(row.variant + "\\Writer\\letters\\draft.doc").file(row.variant + "\\Studio\\studio.dat");
             target(kUserUninstall, "Northwind Studio", "Northwind Studio", row.variant + "\\Studio\\uninst.exe", "",
                    "\"InstallLocation\"=\"" + reg(row.variant) + "\"");
@@ -206,7 +223,7 @@ protected:
             built.names = {"Northwind Studio"};
             built.mustGo = {kRoaming + "\\Northwind Studio"};
             // The folder its uninstaller lay in, inside the one its name ties to, is its own.
-            if (installed) built.mayChange.push_back(row.variant + "\\Studio");
+            if (installed) built.mustGo.push_back(row.variant + "\\Studio");
             break;
         }
         case Shape::SetupFolder:
