@@ -177,7 +177,11 @@ std::vector<std::string> residualCandidates(const SoftwareInfo& sw, bool force, 
     std::vector<std::string> installFolders{sw.installLocation.empty() ? parentDir(extractExePath(sw.uninstallString))
                                                                        : sw.installLocation};
     const std::vector<std::string> recorded = recordedNow(sw);
-    installFolders.insert(installFolders.end(), recorded.begin(), recorded.end());
+    // Each folder once, however it is written.
+    for (const std::string& folder : recorded)
+        if (std::none_of(installFolders.begin(), installFolders.end(),
+                         [&](const std::string& listed) { return sameFolder(listed, folder); }))
+            installFolders.push_back(folder);
     const std::string iconFolder = parentDir(displayIconFile(sw.displayIcon));
     const std::string uninstallerFolder = parentDir(extractExePath(sw.uninstallString));
     for (const std::string& folder : installFolders) {

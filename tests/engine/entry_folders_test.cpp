@@ -93,12 +93,13 @@ TEST(EntryFolders, AnotherEntrysFolderByComponentWithSharedRootsLeftOut) {
 TEST(EntryFolders, LeftoversNeverIncludeAnotherEntrysFolder) {
     FixtureMachine m;
     m.file(kOther + "\\OtherApp.exe").file(kOther + "\\data.db");
-    m.file("C:\\Users\\User\\AppData\\Roaming\\Stale Tool\\cfg.ini");
+    m.file("C:\\Users\\User\\AppData\\Roaming\\Other App Old\\cfg.ini");
     const std::vector<SoftwareInfo> list = machineList();
-    // A stale entry that records Other App's folder, or whose publisher is named like it.
-    SoftwareInfo stale = listed("Stale Tool", kOther);
+    // A stale entry that records Other App's folder, whose name ties to it, and
+    // whose publisher is named like it.
+    SoftwareInfo stale = listed("Other App Old", kOther);
     stale.publisher = "Other App";
-    const std::vector<std::string> own = {"C:\\Users\\User\\AppData\\Roaming\\Stale Tool"};
+    const std::vector<std::string> own = {"C:\\Users\\User\\AppData\\Roaming\\Other App Old"};
     EXPECT_EQ(residualCandidates(stale, true, otherEntries(list, {stale.orgPath})), own);
     EXPECT_EQ(residualCandidates(stale, true, otherEntries(list, {})), own);
     // Left out with it, Other App's folder is the stale entry's to clean.
