@@ -129,10 +129,16 @@ OtherEntries otherEntries(const std::vector<SoftwareInfo>& list, const std::set<
     auto addName = [&](const std::string& name) {
         if (!name.empty() && seen.insert(name).second) others.names.push_back(name);
     };
+    std::set<std::string> leavingSeen;
     for (const SoftwareInfo& info : entries) {
-        if (left.count(asciiLower(info.orgPath))) continue;
+        const std::string key = lastComponent(info.orgPath);
+        if (left.count(asciiLower(info.orgPath))) {
+            for (const std::string& name : {nameBeforeVersion(info), isGuidKey(key) ? std::string() : key})
+                if (!name.empty() && leavingSeen.insert(name).second) others.leavingNames.push_back(name);
+            continue;
+        }
         addName(nameBeforeVersion(info));
-        if (const std::string key = lastComponent(info.orgPath); !isGuidKey(key)) addName(key);
+        if (!isGuidKey(key)) addName(key);
         addName(info.publisher);
     }
 

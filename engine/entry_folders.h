@@ -72,6 +72,10 @@ struct OtherEntries {
     std::vector<std::wstring> installerFolders{};
     // Normal forms of the running programs' paths.
     std::vector<std::wstring> runningPrograms{};
+    // The display names (before the version) and key names of the entries
+    // judged together, whose leftovers go at once: a vendor's folder holding
+    // only what ties to them is theirs.
+    std::vector<std::string> leavingNames{};
 };
 
 // What the machine holds now, read afresh: every entry the Uninstall keys hold

@@ -18,8 +18,9 @@ bool stillAsShown(const SoftwareInfo& entry) {
     if (entry.regPath.empty()) return true;
     const RegistryKey key(entry.hive, entry.regPath);
     if (!key.isOpen()) return true;
-    return readRegString(key, L"UninstallString") == entry.uninstallString &&
-           readRegString(key, L"DisplayIcon") == entry.displayIcon;
+    // Read as the scan reads them: one pair of enclosing quotes dropped.
+    return readRegString(key, L"UninstallString") == stripEnclosingQuotes(entry.uninstallString) &&
+           readRegString(key, L"DisplayIcon") == stripEnclosingQuotes(entry.displayIcon);
 }
 
 }  // namespace

@@ -114,9 +114,12 @@ std::string nameWithoutVendor(const std::string& name, const std::string& vendor
 }
 
 // A vendor's folder is the entry's only when everything in it ties by name
-// to the entry; an empty one holds nobody's.
+// to the entry, or to the entries whose leftovers go with it; an empty one
+// holds nobody's.
 bool vendorFolderIsEntrys(const std::string& folder, std::vector<std::string> names, const std::string& vendor) {
-    if (const std::string rest = nameWithoutVendor(names.front(), vendor); !rest.empty()) names.push_back(rest);
+    const size_t given = names.size();
+    for (size_t i = 0; i < given; ++i)
+        if (std::string rest = nameWithoutVendor(names[i], vendor); !rest.empty()) names.push_back(std::move(rest));
     const std::wstring wide = utf8ToWide(folder);
     if (!isFolder(wide)) return true;
     platform::DirectoryListing listing(wide);
@@ -166,10 +169,12 @@ std::vector<std::string> residualCandidates(const SoftwareInfo& sw, bool force, 
         // A name another entry bears may name its folders too.
         if (borneByAnother(*name, others)) continue;
         const bool vendor = name == &sw.publisher && comparableName(sw.publisher) != comparableName(registryName);
+        std::vector<std::string> vendorChildNames = names;
+        if (vendor) vendorChildNames.insert(vendorChildNames.end(), others.leavingNames.begin(), others.leavingNames.end());
         for (size_t i = 0; i < std::size(kForms); ++i) {
             if (folders[i].empty()) continue;
             const std::string path = folders[i] + kForms[i].before + *name + kForms[i].after;
-            if (!vendor || vendorFolderIsEntrys(path, names, sw.publisher)) offer(path);
+            if (!vendor || vendorFolderIsEntrys(path, vendorChildNames, sw.publisher)) offer(path);
         }
     }
 
