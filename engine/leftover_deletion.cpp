@@ -7,6 +7,7 @@
 #include "engine/diagnostic_logs.h"
 #include "engine/entry_folders.h"
 #include "engine/leftover_paths.h"
+#include "engine/looked_at.h"
 #include "engine/protected_paths.h"
 #include "engine/registry_read.h"
 
@@ -50,6 +51,11 @@ PathDeletionReport deleteLeftovers(const std::vector<SoftwareInfo>& leaving, con
     for (const std::string& path : shownPaths) {
         if (allowed.count(path) || isProtectedPath(path)) {
             report.outcomes.push_back(done.outcomes[next++]);
+            continue;
+        }
+        // Gone meanwhile (deleted by an earlier press, or twice listed): done.
+        if (presenceOf(path) == Presence::Absent) {
+            report.outcomes.push_back(PathOutcome::Missing);
             continue;
         }
         logDetectionEvent("R5", "held_path_delete_blocked",

@@ -15,7 +15,7 @@
 // (otherEntries: every Uninstall entry, Windows Installer's records, the
 // running programs) and each leaving entry's leftovers derived again
 // (residualCandidates); a shown path that is no longer among them is refused
-// (R5 in detection.log), and so is a protected one or one that now holds
+// (R5 in detection.log), unless it is gone (then it counts as missing), and so is a protected one or one that now holds
 // another's (deletePaths). A leaving entry whose key records another program
 // now (its uninstaller or icon changed since it was shown: registered again
 // meanwhile) is no longer leaving: what it records is another's.

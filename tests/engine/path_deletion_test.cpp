@@ -255,3 +255,20 @@ TEST_F(PathDeletion, AnotherProgramsFolderIsRefusedWhereverThePathReachesIt) {
     EXPECT_FALSE(fs::exists(m.host(kLocal + "\\Mine")));
     EXPECT_TRUE(fs::exists(m.host("D:\\Long\\Tool\\tool.exe")));
 }
+
+// A link named through a link in one of its folders is judged where it lies
+// itself: a profile's Music folder moved to another drive by a junction is
+// never removed, though neither the listed path nor its target is protected.
+TEST_F(PathDeletion, ALinkIsJudgedWhereItLiesBeforeItIsRemoved) {
+    m.file("D:\\Music\\song.mp3");
+    fs::remove_all(m.host("C:\\Users\\User\\Music"));
+    link("C:\\Users\\User\\Music", m.host("D:\\Music"));
+    link("D:\\Profile", m.host("C:\\Users\\User"));
+
+    const PathDeletionReport report = deletePaths({"D:\\Profile\\Music"}, otherEntries({}, {}));
+    EXPECT_EQ(report.outcomes, std::vector<PathOutcome>{PathOutcome::Refused});
+    EXPECT_TRUE(fs::is_symlink(m.host("C:\\Users\\User\\Music")));
+    EXPECT_TRUE(fs::exists(m.host("D:\\Music\\song.mp3")));
+    EXPECT_EQ(detectionLines(), QStringList{QString::fromUtf8("尝试删除受保护路径(junction解析)：") +
+                                            "D:\\Profile\\Music -> C:\\Users\\User\\Music"});
+}
