@@ -1,6 +1,33 @@
 #include "engine/command_line.h"
 
+#include <stdexcept>
+
 #include "engine/registry_read.h"
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Where the icon index of a DisplayIcon value begins (its comma), or npos.
+size_t iconIndexComma(const std::string& value) {
+    size_t i = value.size();
+    while (i > 0 && isBlank(value[i - 1])) --i;
+    const size_t digitsEnd = i;
+    while (i > 0 && value[i - 1] >= '0' && value[i - 1] <= '9') --i;
+    if (i == digitsEnd) return std::string::npos;
+    if (i > 0 && value[i - 1] == '-') --i;
+    while (i > 0 && isBlank(value[i - 1])) --i;
+    return i > 0 && value[i - 1] == ',' ? i - 1 : std::string::npos;
+}
+
+std::string trimmedBlanks(const std::string& text) {
+    size_t first = 0, last = text.size();
+    while (first < last && isBlank(text[first])) ++first;
+    while (last > first && isBlank(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
+
+}  // namespace
 
 std::string extractExePath(const std::string& commandLine) {
     if (commandLine.empty()) return {};
@@ -29,4 +56,18 @@ std::string extractExePath(const std::string& commandLine) {
     if (bestStart != std::string::npos) return s.substr(0, bestEnd);
     size_t space = s.find(' ');
     return space == std::string::npos ? s : s.substr(0, space);
+}
+
+std::string displayIconFile(const std::string& displayIcon) {
+    return stripEnclosingQuotes(trimmedBlanks(displayIcon.substr(0, iconIndexComma(displayIcon))));
+}
+
+int displayIconIndex(const std::string& displayIcon) {
+    const size_t comma = iconIndexComma(displayIcon);
+    if (comma == std::string::npos) return 0;
+    try {
+        return std::stoi(displayIcon.substr(comma + 1));
+    } catch (const std::exception&) {
+        return 0;  // beyond what an index can be
+    }
 }

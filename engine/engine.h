@@ -25,6 +25,7 @@
 #include "engine/folder_size.h"
 #include "engine/install_location.h"
 #include "engine/leftover_rules.h"
+#include "engine/looked_at.h"
 #include "engine/path_text.h"
 #include "engine/recorded_entries.h"
 #include "engine/running_candidates.h"

@@ -7,18 +7,12 @@
 #include "engine/path_text.h"
 #include "engine/protected_paths.h"
 #include "engine/recorded_entries.h"
-#include "engine/registry_read.h"
 #include "engine/text_conversion.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "platform/types.h"
 
 namespace {
-
-// The path a DisplayIcon value names, without its icon index and quotes.
-std::string iconPath(const std::string& displayIcon) {
-    return stripEnclosingQuotes(displayIcon.substr(0, displayIcon.find(',')));
-}
 
 // "c:", "c:/windows", "//server/share": nothing above it but the drive or share.
 bool atDriveTop(const std::wstring& form) {
@@ -48,7 +42,7 @@ std::vector<std::string> ownFolders(const SoftwareInfo& info) {
         if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
             folders.push_back(folder);
     };
-    for (const std::string& folder : {info.installLocation, parentFolder(iconPath(info.displayIcon)),
+    for (const std::string& folder : {info.installLocation, parentFolder(displayIconFile(info.displayIcon)),
                                       parentFolder(extractExePath(info.uninstallString))}) {
         add(folder);
         add(expanded(folder));

@@ -6,9 +6,9 @@
 #include "engine/command_line.h"
 #include "engine/entry_folders.h"
 #include "engine/executable_search.h"
+#include "engine/name_comparison.h"
 #include "engine/path_text.h"
 #include "engine/protected_paths.h"
-#include "engine/registry_read.h"
 #include "engine/text_conversion.h"
 #include "platform/directory.h"
 #include "platform/types.h"
@@ -83,8 +83,7 @@ std::string installDirFromUninstallString(const std::string& uninstallString) {
 }
 
 std::string exePathFromDisplayIcon(const std::string& displayIcon) {
-    if (displayIcon.empty()) return {};
-    const std::string t = stripEnclosingQuotes(displayIcon.substr(0, displayIcon.find(',')));
+    const std::string t = displayIconFile(displayIcon);
     auto pos = t.find(".exe");
     if (pos == std::string::npos) pos = t.find(".EXE");
     return pos == std::string::npos ? std::string() : t.substr(0, pos + 4);
@@ -118,8 +117,16 @@ std::vector<std::string> vendorKeywords(const SoftwareInfo& info, const std::str
 std::string findSiblingInstallDir(const std::string& parent, const SoftwareInfo& info) {
     const std::wstring parentWide = utf8ToWide(parent);
     if (!isFolder(parentWide)) return {};
-    const auto keywords = vendorKeywords(info, info.publisher);
-    if (keywords.empty()) return {};
+    // The program's own keywords tie a folder by whole words; the publisher's
+    // only when the folder is named after the publisher itself, since a
+    // vendor's other programs are named by its words too.
+    const auto keywords = vendorKeywords(info, {});
+    std::vector<std::string> publisherKeywords;
+    addKeyword(publisherKeywords, info.publisher);
+    if (keywords.empty() && publisherKeywords.empty()) return {};
+    auto scored = [](const std::string& name, const std::string& k) {
+        return comparableName(name).size() >= comparableName(k).size() ? 50 : 30;
+    };
     std::wstring best;
     int bestScore = 0;
     platform::DirectoryListing listing(parentWide);
@@ -129,8 +136,11 @@ std::string findSiblingInstallDir(const std::string& parent, const SoftwareInfo&
         int score = 0;
         for (const auto& k : keywords) {
             if (name == k) score = std::max(score, 100);
-            else if (name.find(k) != std::string::npos) score = std::max(score, 50);
-            else if (name.size() > 2 && k.find(name) != std::string::npos) score = std::max(score, 30);
+            else if (folderNameTiesTo(name, {k})) score = std::max(score, scored(name, k));
+        }
+        for (const auto& k : publisherKeywords) {
+            if (name == k) score = std::max(score, 100);
+            else if (comparablePublisher(name) == comparablePublisher(k)) score = std::max(score, scored(name, k));
         }
         if (score <= 0) continue;
         const std::wstring path = joinPath(parentWide, entry.fileName);

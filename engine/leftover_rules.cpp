@@ -2,34 +2,53 @@
 
 #include "engine/command_line.h"
 #include "engine/install_location.h"
+#include "engine/looked_at.h"
 #include "engine/path_text.h"
 #include "engine/running_candidates.h"
 #include "engine/text_conversion.h"
 #include "platform/directory.h"
+#include "platform/types.h"
 
 namespace {
 
-bool iconFileExists(const SoftwareInfo& info) {
+// The presence of the file the entry's icon names; Absent when it names no program.
+Presence iconPresence(const SoftwareInfo& info) {
     const std::string iconExe = exePathFromDisplayIcon(info.displayIcon);
-    return !iconExe.empty() && pathExists(iconExe);
+    return iconExe.empty() ? Presence::Absent : presenceOf(iconExe);
+}
+
+// Whether a folder that is there can be listed: one that cannot be read is
+// not known to hold nothing.
+bool listable(const std::string& folder, bool* empty) {
+    platform::DirectoryListing listing(utf8ToWide(folder));
+    platform::FindData entry;
+    *empty = !listing.next(&entry);
+    return !*empty || listing.error() == platform::kErrorNoMoreFiles;
 }
 
 // Rule A: an entry with an uninstall command whose program file is gone, and
 // with no program file left in its folder, nothing running and no icon file.
+// A file or folder where the program does not look, or that cannot be read,
+// is not known to be gone: the entry is then no leftover.
 void judgeByUninstaller(SoftwareInfo& info, const std::vector<std::wstring>& runningNames, LeftoverEvidence& ev) {
     const std::string exe = extractExePath(info.uninstallString);
     if (exe.empty() || exe.find_first_of("\\/") == std::string::npos) return;
-    ev.exeMissing = !pathExists(exe);
+    ev.exeMissing = presenceOf(exe) == Presence::Absent;
     if (!ev.exeMissing) return;
-    ev.iconAlive = iconFileExists(info) || anyCandidateRunning(info, exe, runningNames);
+    const Presence icon = iconPresence(info);
+    if (icon == Presence::Unknown) return;
+    ev.iconAlive = icon == Presence::Present || anyCandidateRunning(info, exe, runningNames);
     if (ev.iconAlive) return;
     const std::string exeFolder = parentFolder(exe);
     const std::string folder = info.installLocation.empty() ? exeFolder : info.installLocation;
-    const bool hasExe = dirHasExe(utf8ToWide(folder));
     ev.unDirGone = exeFolder.empty() || !pathExists(exeFolder);
     const bool installGone = !info.installLocation.empty() && !pathExists(info.installLocation);
     ev.dirGone = ev.unDirGone || installGone;
-    if (!hasExe) info.isOrphaned = true;
+    const Presence folderPresence = presenceOf(folder);
+    bool empty = true;
+    if (folderPresence == Presence::Unknown || (folderPresence == Presence::Present && !listable(folder, &empty)))
+        return;
+    if (folderPresence == Presence::Absent || !dirHasExe(utf8ToWide(folder))) info.isOrphaned = true;
 }
 
 // Rule B: an entry without an uninstall command whose folder is gone or empty.
@@ -42,17 +61,13 @@ void judgeWithoutUninstaller(SoftwareInfo& info, const std::vector<std::wstring>
         info.isOrphaned = info.displayIcon.empty() && !info.displayVersion.empty();
         return;
     }
-    const std::wstring folder = utf8ToWide(info.installLocation);
-    const bool present = pathExists(folder);
+    const Presence folder = presenceOf(info.installLocation);
     bool empty = true;
-    if (present) {
-        platform::DirectoryListing listing(folder);
-        platform::FindData entry;
-        empty = !listing.next(&entry);
-    }
-    if (!iconFileExists(info) && (!present || empty)) {
+    if (folder == Presence::Unknown || (folder == Presence::Present && !listable(info.installLocation, &empty)))
+        return;
+    if (iconPresence(info) == Presence::Absent && empty) {
         info.isOrphaned = true;
-        ev.dirGone = !present;
+        ev.dirGone = folder == Presence::Absent;
     }
 }
 

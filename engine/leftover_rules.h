@@ -1,6 +1,8 @@
 // Whether an Uninstall entry is a leftover: its uninstaller and program files
 // are gone, so only the registry entry remains. Windows Installer entries are
-// never judged.
+// never judged. Gone means the file system says so: a file or folder the
+// program does not look at (on a drive that is not fixed, on the network) or
+// cannot read is not known to be gone, and the entry is then no leftover.
 #pragma once
 
 #include <string>

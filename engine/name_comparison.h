@@ -11,11 +11,31 @@
 std::string comparableName(const std::string& name);
 
 // Whether a folder's own name ties it to a program known by names (its
-// display name, its key name): compared as comparableName, the folder's name
-// equals one of them, holds one, or is held in one. A generic word (Tools,
-// Client, Setup64, ...) ties to nothing, and neither side may be held in the
-// other when it is shorter than 3 characters (2 for a name in CJK script).
+// display name, its key name), by whole words. Both are taken as words
+// without case, punctuation and architecture tags, a run of digits apart from
+// the letters beside it ("Office16" is "office" "16") and CJK letters apart
+// from others; the words of each are read written together ("Stale Tool" and
+// "StaleTool" are alike). Their letter words tie when they are equal or the
+// one's are the first of the other's, ending where one of its words ends:
+// "Acme" ties to "Acme Studio", "Pad" not to "Padlock Pro", "Tool" not to
+// "Toolbox". Their numbers must agree the same way: the shorter run of
+// numbers begins the longer ("Python311" ties to "Python 3.11", "Stale Tool
+// 2.1.3" to "Stale Tool", "Contoso Draw 2018" not to "Contoso Draw 2024").
+// A generic word (Tools, Client, Setup64, ...) ties to nothing, nor does a
+// name without letters, and a name shorter than 3 letters (2 in CJK script)
+// ties only to an equal one.
 bool folderNameTiesTo(const std::string& folderName, const std::vector<std::string>& names);
+
+// Whether another entry's name (a display name, key name or publisher) bears
+// this name, so that a folder by this name may be that entry's too: the
+// name's words, numbers included and legal-form words (Inc, GmbH, K.K., ...)
+// left out on both sides, appear as a run of consecutive words anywhere in the
+// other's words, read written together as folderNameTiesTo reads them.
+// "Northwind" is borne by "Northwind Writer", "Northwind Holding GmbH & Co. KG"
+// and "上海Northwind信息技术有限公司"; "Pad" is not borne by "Padlock Pro", nor
+// "Contoso Draw 2018" by "Contoso Draw 2024". A name made only of legal-form
+// words is compared with them; a name without words is borne by nothing.
+bool nameBorneBy(const std::string& name, const std::string& otherName);
 
 // The publisher without case, blanks, punctuation and legal-form words (Inc,
 // LLC, Ltd, GmbH, Corp, ...): "Fabrikam, Inc." and "fabrikam" both give

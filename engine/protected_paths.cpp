@@ -223,14 +223,17 @@ bool isThisComputer(const std::string& server) {
     return !computer.empty() && (server == computer || server.rfind(computer + ".", 0) == 0);
 }
 
-// A network path is protected when it reaches this computer's own folders:
-// through an administrative share (C$, ADMIN$, ...) on any server, or any
-// share of this computer. No leftover ever lives there.
+// A network path is protected when it is a server or a share itself (the
+// top of a share is what a drive root is to a drive, and Windows deletes
+// network files without a Recycle Bin), or when it reaches this computer's
+// own folders: through an administrative share (C$, ADMIN$, ...) on any
+// server, or any share of this computer. No leftover ever lives there.
 bool isProtectedNetworkPath(const std::string& p) {
     const std::vector<std::string> parts = split(p.substr(2), false);
-    const std::string server = parts.empty() ? std::string() : parts[0];
-    const std::string share = parts.size() > 1 ? parts[1] : std::string();
-    return server.empty() || (!share.empty() && share.back() == '$') || isThisComputer(server);
+    if (parts.size() <= 2) return true;
+    const std::string& server = parts[0];
+    const std::string& share = parts[1];
+    return server.empty() || share.empty() || share.back() == '$' || isThisComputer(server);
 }
 
 // A colon after the drive part is no part of a file name: it names an NTFS

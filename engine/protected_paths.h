@@ -15,8 +15,9 @@
 // and of all users with the folders that hold them (among them Startup,
 // SendTo, Templates, Recent, Favorites, Links, the Start menus and their
 // Programs folders, the user's own Programs folder, Local's Packages and
-// VirtualStore, ProgramData's Package Cache), and every network path
-// on an administrative share (C$, ADMIN$) or on this computer itself.
+// VirtualStore, ProgramData's Package Cache), a server or share itself
+// ("\\server", "\\server\share", as a drive root is), and every network
+// path on an administrative share (C$, ADMIN$) or on this computer itself.
 bool isProtectedPath(const std::string& path);
 
 // For comparing folders the way these rules see them: the path's normal form

@@ -128,18 +128,8 @@ QImage tryProgramData(SoftwareInfo* sw, const QString& name) {
 }  // namespace
 
 IconLocation splitIconLocation(const QString& text) {
-    IconLocation location{text, 0};
-    const qsizetype comma = text.lastIndexOf(',');
-    if (comma >= 0) {
-        bool ok = false;
-        const int index = text.mid(comma + 1).toInt(&ok, 10);
-        if (ok) {
-            location.index = index;
-            location.path = text.left(comma);
-        }
-    }
-    location.path = stripMatchingQuotes(location.path).trimmed();
-    return location;
+    const std::string value = text.toStdString();
+    return {QString::fromStdString(displayIconFile(value)), displayIconIndex(value)};
 }
 
 QImage resolveIcon(SoftwareInfo* sw, bool allowWindowMatch, bool fast) {

@@ -102,6 +102,7 @@ TEST(IconResolution, IconLocationSplitting) {
     } cases[] = {{"\"C:\\App\\app.exe\",0", "C:\\App\\app.exe", 0},
                  {"C:\\App\\app.exe,-101", "C:\\App\\app.exe", -101},
                  {"C:\\My,App\\app.exe", "C:\\My,App\\app.exe", 0},
+                 {"E:\\Apps\\Draw, Paint & Print\\dpp.exe,1", "E:\\Apps\\Draw, Paint & Print\\dpp.exe", 1},
                  {" C:\\App\\app.ico ", "C:\\App\\app.ico", 0}};
     for (const auto& c : cases) {
         const IconLocation location = splitIconLocation(c.text);

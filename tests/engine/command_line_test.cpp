@@ -42,3 +42,32 @@ TEST(StripEnclosingQuotes, Cases) {
     };
     for (const auto& c : cases) EXPECT_EQ(stripEnclosingQuotes(c.in), c.out) << c.in;
 }
+
+TEST(DisplayIconFile, OnlyATrailingIndexIsCut) {
+    struct Case {
+        const char* value;
+        const char* file;
+        int index;
+    } cases[] = {
+        {"C:\\App\\app.exe,0", "C:\\App\\app.exe", 0},
+        {"\"C:\\App\\app.exe\",1", "C:\\App\\app.exe", 1},
+        {"\"C:\\App\\app.exe\"", "C:\\App\\app.exe", 0},
+        {"C:\\App\\app.exe,-101", "C:\\App\\app.exe", -101},
+        {"C:\\App\\app.exe , -7 ", "C:\\App\\app.exe", -7},
+        {"E:\\Apps\\Draw, Paint & Print\\dpp.exe,0", "E:\\Apps\\Draw, Paint & Print\\dpp.exe", 0},
+        {"E:\\Apps\\Draw, Paint & Print\\dpp.exe", "E:\\Apps\\Draw, Paint & Print\\dpp.exe", 0},
+        {"\"C:\\My,App\\app.exe\",2", "C:\\My,App\\app.exe", 2},
+        {"C:\\Data,2024\\app.ico", "C:\\Data,2024\\app.ico", 0},
+        {"C:\\App\\app.exe,", "C:\\App\\app.exe,", 0},
+        {"C:\\App\\app.exe,-", "C:\\App\\app.exe,-", 0},
+        {"C:\\App\\app.exe,1a", "C:\\App\\app.exe,1a", 0},
+        {"C:\\App\\app.exe,99999999999", "C:\\App\\app.exe", 0},  // no index can be that large
+        {" C:\\App\\app.ico ", "C:\\App\\app.ico", 0},
+        {",3", "", 3},
+        {"", "", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(displayIconFile(c.value), c.file) << c.value;
+        EXPECT_EQ(displayIconIndex(c.value), c.index) << c.value;
+    }
+}

@@ -303,6 +303,43 @@ TEST(DetailReader, NoEntryIsGivenAnotherEntrysFolder) {
     }
 }
 
+// Padlock Pro and Contoso Draw 2024 are Windows Installer products whose
+// entries record no folder. A stale "Pad" and a stale "Contoso Draw 2018",
+// their recorded folders gone, are not given those folders by a name that
+// only begins another's or by another version's: they stay leftovers without
+// a folder.
+TEST(DetailReader, AStaleEntryIsNotGivenAFolderItsNameDoesNotTieTo) {
+    FixtureMachine m;
+    m.setting("drives", "E", "fixed");
+    m.file("E:\\Apps\\Padlock Pro\\padlock.exe", std::string(3000, 'x'))
+        .file("E:\\Apps\\Padlock Pro\\uninst.exe")
+        .file("E:\\Apps\\Contoso Draw 2024\\draw.exe", std::string(3000, 'x'));
+    m.registry(entry("{0A1B2C3D-0000-4000-8000-000000000001}", R"("DisplayName"="Padlock Pro"
+"UninstallString"="MsiExec.exe /X{0A1B2C3D-0000-4000-8000-000000000001}"
+"WindowsInstaller"=dword:00000001)") +
+               entry("{0A1B2C3D-0000-4000-8000-000000000002}", R"("DisplayName"="Contoso Draw 2024"
+"UninstallString"="MsiExec.exe /X{0A1B2C3D-0000-4000-8000-000000000002}"
+"WindowsInstaller"=dword:00000001)") +
+               entry("Pad", R"("DisplayName"="Pad"
+"DisplayVersion"="1.0"
+"InstallLocation"="E:\\Apps\\Pad"
+"UninstallString"="\"E:\\Apps\\Pad\\unins000.exe\"")") +
+               entry("Contoso Draw 2018", R"("DisplayName"="Contoso Draw 2018"
+"DisplayVersion"="18.0"
+"Publisher"="Contoso Ltd."
+"InstallLocation"="E:\\Apps\\Contoso Draw 2018"
+"UninstallString"="\"E:\\Apps\\Contoso Draw 2018\\uninst.exe\"")"));
+    auto list = scanInstalledSoftware();
+    ASSERT_EQ(list.size(), 4u);
+    for (auto& info : list) loadDetails(info, {});
+    dropInferredFoldersOfOthers(list, {});
+    for (const SoftwareInfo& info : list) {
+        if (info.isWindowsInstaller) continue;
+        EXPECT_EQ(info.installLocation, "") << info.displayName;
+        EXPECT_TRUE(info.isOrphaned) << info.displayName;
+    }
+}
+
 // Gizmo keeps its programs in bin\ below the folder it records; an older
 // build's entry, its uninstaller gone, names the same folder. The folder
 // Gizmo records is its own: the search that finds its programs in bin\ is

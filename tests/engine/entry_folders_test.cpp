@@ -45,6 +45,9 @@ TEST(EntryFolders, OwnFoldersAreTheInstallIconAndUninstallerFolders) {
     const SoftwareInfo info = listed("X", "D:\\X", "\"D:\\X\\bin\\x.exe\",1", "\"D:\\X\\uninst.exe\" /S");
     EXPECT_EQ(ownFolders(info), (std::vector<std::string>{"D:\\X", "D:\\X\\bin"}));
     EXPECT_TRUE(ownFolders(listed("M", "", "", "MsiExec.exe /X{1}")).empty());
+    // A comma in the icon's path is part of it: the folder is the program's, not E:\Apps.
+    EXPECT_EQ(ownFolders(listed("Draw", "", "E:\\Apps\\Draw, Paint & Print\\dpp.exe,0")),
+              (std::vector<std::string>{"E:\\Apps\\Draw, Paint & Print"}));
 }
 
 TEST(EntryFolders, AnotherEntrysFolderByComponentWithSharedRootsLeftOut) {

@@ -63,7 +63,11 @@ TEST(InstallLocation, DisplayIconNamesAnExecutable) {
         {"\"C:\\App\\app.exe\"", "C:\\App\\app.exe"},
         {"C:\\App\\APP.EXE", "C:\\App\\APP.EXE"},
         {"C:\\App\\app.Exe", ""},
-        {"C:\\App, Inc\\app.exe", ""},
+        // Only a trailing ",<digits>" is an icon index; a comma elsewhere is part of the path.
+        {"C:\\App, Inc\\app.exe", "C:\\App, Inc\\app.exe"},
+        {"E:\\Apps\\Draw, Paint & Print\\dpp.exe,0", "E:\\Apps\\Draw, Paint & Print\\dpp.exe"},
+        {"\"E:\\Apps\\Draw, Paint & Print\\dpp.exe\", -12 ", "E:\\Apps\\Draw, Paint & Print\\dpp.exe"},
+        {"C:\\A,1\\app.exe", "C:\\A,1\\app.exe"},
         {"C:\\App\\app.ico", ""},
         {"", ""},
     };
@@ -94,10 +98,14 @@ TEST(InstallLocation, KeywordsFromNameBrandAndPublisher) {
 
 TEST(InstallLocation, SiblingFolderWithTheBestScore) {
     FixtureMachine m;
-    // Keywords: "acme tools", "acme corp".
+    // Keywords: "acme tools", "acme corp". A folder that ties to none by
+    // whole words scores nothing, whatever letters it shares with one.
     const SoftwareInfo acme = program("Acme Tools", "C:\\Apps\\Old", "", "", "Acme Corp");
-    m.folder("C:\\Apps\\Old").folder("C:\\Apps\\ac").folder("C:\\Apps\\Tools");
-    EXPECT_EQ(findSiblingInstallDir("C:\\Apps", acme), "C:\\Apps\\Tools");  // 30: a keyword contains it
+    m.folder("C:\\Apps\\Old").folder("C:\\Apps\\ac").folder("C:\\Apps\\Tools").folder("C:\\Apps\\Acmes");
+    m.file("C:\\Apps\\Acme Toolbox\\toolbox.exe").file("C:\\Apps\\Acme Toolbox\\uninst.exe");
+    EXPECT_EQ(findSiblingInstallDir("C:\\Apps", acme), "");
+    m.folder("C:\\Apps\\Acme");
+    EXPECT_EQ(findSiblingInstallDir("C:\\Apps", acme), "C:\\Apps\\Acme");  // 30: the first of a keyword's words
     m.folder("C:\\Apps\\Acme Tools 1").folder("C:\\Apps\\Acme Tools 2");
     EXPECT_EQ(findSiblingInstallDir("C:\\Apps", acme), "C:\\Apps\\Acme Tools 1");  // 50, the first of equals
     m.file("C:\\Apps\\Acme Tools 2\\tool.exe").file("C:\\Apps\\Acme Tools 2\\uninst.exe");
@@ -106,6 +114,16 @@ TEST(InstallLocation, SiblingFolderWithTheBestScore) {
     EXPECT_EQ(findSiblingInstallDir("C:\\Apps", acme), "C:\\Apps\\ACME TOOLS");  // 100 beats 75
     EXPECT_EQ(findSiblingInstallDir("C:\\Nowhere", acme), "");
     EXPECT_EQ(findSiblingInstallDir("C:\\Apps", program("x")), "");  // no keyword of two characters
+
+    // A stale program is not given another's folder by a name that merely
+    // begins it, nor by another version's.
+    m.file("E:\\Apps\\Padlock Pro\\padlock.exe").file("E:\\Apps\\Contoso Draw 2024\\draw.exe");
+    EXPECT_EQ(findSiblingInstallDir("E:\\Apps", program("Pad", "E:\\Apps\\Pad")), "");
+    EXPECT_EQ(findSiblingInstallDir("E:\\Apps",
+                                    program("Contoso Draw 2018", "E:\\Apps\\Contoso Draw 2018", "", "", "Contoso")),
+              "");
+    EXPECT_EQ(findSiblingInstallDir("E:\\Apps", program("Contoso Draw", "E:\\Apps\\Contoso Draw")),
+              "E:\\Apps\\Contoso Draw 2024");
 
     // Through resolveInstallLocation: a brand's folder next to the recorded one.
     m.file("C:\\Program Files\\Tencent\\WeChat\\WeChat.exe").folder("C:\\Program Files\\Tencent\\Old");

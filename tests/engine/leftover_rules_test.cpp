@@ -75,6 +75,65 @@ TEST(LeftoverRules, EachRuleDecides) {
     }
 }
 
+// The program looks for files only on fixed drives. A file or folder on a
+// removable drive (E:), a drive it does not know (F:), the network, or one it
+// cannot read (behind a link that leads to itself) is not known to be gone,
+// and the entry is no leftover for want of it. Each row's last twin on C:
+// shows the same entry judged a leftover where the program does look.
+TEST(LeftoverRules, WhatIsNotLookedAtIsNotGone) {
+    FixtureMachine m;
+    m.setting("drives", "E", "removable");
+    m.file("E:\\Portable\\Pad\\pad.exe").folder("E:\\Portable\\Empty").folder("C:\\Apps\\Empty");
+    std::filesystem::create_directories(m.host("C:\\"));
+    std::filesystem::create_symlink("Loop", m.host("C:\\Loop"));
+    struct Case {
+        const char* what;
+        std::string uninstall, location, icon;
+        bool orphaned;
+    } cases[] = {
+        {"uninstaller gone on a removable drive, its .exe in the recorded folder", "E:\\Portable\\Pad\\unins000.exe",
+         "E:\\Portable\\Pad", "", false},
+        {"uninstaller gone on a removable drive, nothing left", "E:\\Portable\\Gone\\unins000.exe", "", "", false},
+        {"recorded folder on a removable drive", "C:\\Apps\\Gone\\unins000.exe", "E:\\Portable\\Empty", "", false},
+        {"icon on the network", "C:\\Apps\\Gone\\unins000.exe", "", "\\\\server\\apps\\pad.exe,0", false},
+        {"icon on a drive not known", "C:\\Apps\\Gone\\unins000.exe", "", "F:\\Pad\\pad.exe", false},
+        {"uninstaller on the network", "\\\\server\\apps\\Pad\\unins000.exe", "", "", false},
+        {"uninstaller behind a link to itself", "C:\\Loop\\unins000.exe", "", "", false},
+        {"recorded folder behind a link to itself", "C:\\Apps\\Gone\\unins000.exe", "C:\\Loop\\Pad", "", false},
+        {"recorded folder a link that cannot be listed", "C:\\Apps\\Gone\\unins000.exe", "C:\\Loop", "", false},
+        {"the same gone on C:", "C:\\Apps\\Gone\\unins000.exe", "C:\\Apps\\Empty", "C:\\Apps\\Gone\\pad.exe", true},
+        {"no uninstaller, empty folder on a removable drive", "", "E:\\Portable\\Empty", "", false},
+        {"no uninstaller, folder on the network", "", "\\\\server\\apps\\Pad", "", false},
+        {"no uninstaller, folder behind a link to itself", "", "C:\\Loop\\Pad", "", false},
+        {"no uninstaller, folder a link that cannot be listed", "", "C:\\Loop", "", false},
+        {"no uninstaller, empty folder on C:, icon on a removable drive", "", "C:\\Apps\\Empty",
+         "E:\\Portable\\Gone\\pad.exe", false},
+        {"no uninstaller, empty folder on C:", "", "C:\\Apps\\Empty", "C:\\Apps\\Gone\\pad.exe", true},
+    };
+    for (const auto& c : cases) {
+        SoftwareInfo info;
+        info.displayName = "Pad";
+        info.displayVersion = "1.0";
+        info.uninstallString = c.uninstall;
+        info.installLocation = c.location;
+        info.displayIcon = c.icon;
+        applyLeftoverRules(info, {});
+        EXPECT_EQ(info.isOrphaned, c.orphaned) << c.what;
+    }
+
+    // Through the detail reader: Pad on a USB stick, its uninstaller lost.
+    m.registry(R"([HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pad]
+"DisplayName"="Pad"
+"DisplayVersion"="1.0"
+"InstallLocation"="E:\\Portable\\Pad"
+"UninstallString"="\"E:\\Portable\\Pad\\unins000.exe\""
+)");
+    auto list = scanInstalledSoftware();
+    ASSERT_EQ(list.size(), 1u);
+    loadDetails(list[0], {});
+    EXPECT_FALSE(list[0].isOrphaned);
+}
+
 TEST(LeftoverRules, RunningProcessKeepsTheEntry) {
     FixtureMachine m;
     for (const std::string& us : {std::string(kLeft), std::string()}) {

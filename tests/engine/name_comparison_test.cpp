@@ -5,7 +5,7 @@
 #include "engine/name_comparison.h"
 #include "engine/version_suffix.h"
 
-TEST(NameComparison, FolderNameTiesToTheEntrysNames) {
+TEST(NameComparison, FolderNameTiesToTheEntrysNamesByWholeWords) {
     struct Case {
         const char* folder;
         std::vector<std::string> names;
@@ -17,23 +17,69 @@ TEST(NameComparison, FolderNameTiesToTheEntrysNames) {
         {"Stale Tool 2.1.3", {"Stale Tool"}, true},
         {"StaleTool_x64", {"Stale Tool"}, true},
         {"Stale Tool (64-bit)", {"Stale.Tool v2"}, true},
-        {"Python311", {"Python 3.11"}, true},        // holds the name
-        {"Acme", {"Acme Stale Tool"}, true},          // held in the name
+        {"Python311", {"Python 3.11"}, true},
+        {"Acme", {"Acme Stale Tool"}, true},          // the first of the name's words
+        {"Acme Stale Tool Pro", {"Acme Stale Tool"}, true},  // the name's words first in the folder's
         {"Foo", {"Qwerty", "Foo_is1"}, true},         // by the key's name
         {"微信", {"微信 3.9"}, true},
+        {"微信", {"微信WeChat"}, true},                // CJK and Latin letters are words of their own
+        {"Office16", {"Office 16"}, true},
+        {"Contoso Draw", {"Contoso Draw 2024"}, true},
+        {"Contoso Draw 2024", {"Contoso Draw"}, true},
         {"PortaChat", {"Stale Tool", "StaleTool_is1"}, false},
         {"Stale", {"Other Tool"}, false},
+        // Only whole words tie, and numbers both carry must agree.
+        {"Padlock Pro", {"Pad"}, false},
+        {"Pad", {"Padlock Pro"}, false},
+        {"Contoso Drawing", {"Contoso Draw"}, false},
+        {"Middle", {"Acme Middle Tool"}, false},
+        {"Northwind", {"上海Northwind信息技术有限公司"}, false},
+        {"Contoso Draw 2024", {"Contoso Draw 2018"}, false},
+        {"Contoso Draw 2018", {"Contoso Draw 2024", "ContosoDraw2024"}, false},
+        {"Python 3.1", {"Python 3.11"}, false},
+        {"Office16", {"Office 2016"}, false},
         {"Tools", {"Acme Tools"}, false},             // generic words tie to nothing
         {"Client", {"Acme Client"}, false},
         {"Setup64", {"Setup64 Helper"}, false},
+        {"Microsoft Office", {"Microsoft"}, false},
         {"ab", {"Abacus"}, false},                    // too short to be held in a name
         {"Abacus", {"ab"}, false},
+        {"QQ", {"QQ Music"}, false},
+        {"QQ", {"QQ"}, true},                         // but equal to one
         {"x64", {"Stale Tool x64"}, false},           // nothing left to compare
         {"2.0", {"2.0"}, false},
         {"Stale Tool", {""}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(folderNameTiesTo(c.folder, c.names), c.ties) << c.folder << " / " << c.names[0];
+}
+
+TEST(NameComparison, NameBorneByAnotherEntrysName) {
+    const std::pair<const char*, const char*> borne[] = {
+        {"Northwind", "Northwind Writer"},
+        {"Northwind", "Northwind Software"},
+        {"Northwind", "Northwind Holding GmbH & Co. KG"},
+        {"Northwind", "上海Northwind信息技术有限公司"},
+        {"Northwind, Inc.", "Northwind"},
+        {"Northwind", "NORTHWIND K.K."},
+        {"Writer", "Northwind Writer 2.1"},          // anywhere in the other's words
+        {"NorthWind Writer", "North Wind Writer"},
+        {"Contoso Draw", "Contoso Draw 2024 (x64)"},
+        {"Qux", "Qux"},
+        {"微信", "微信WeChat"},
+    };
+    for (const auto& [name, other] : borne) EXPECT_TRUE(nameBorneBy(name, other)) << name << " / " << other;
+    const std::pair<const char*, const char*> notBorne[] = {
+        {"Pad", "Padlock Pro"},
+        {"Contoso Draw 2018", "Contoso Draw 2024"},
+        {"Northwind Studio", "Northwind Writer"},
+        {"Northwind", "Northwinds"},
+        {"Writer Northwind", "Northwind Writer"},
+        {"Qux", ""},
+        {"", "Northwind"},
+        {"...", "Northwind"},
+    };
+    for (const auto& [name, other] : notBorne) EXPECT_FALSE(nameBorneBy(name, other)) << name << " / " << other;
 }
 
 TEST(NameComparison, PublishersComparedAsPeopleWriteThem) {

@@ -22,6 +22,9 @@ TEST(ProtectedPaths, RulesTable) {
         "C:\\Windows::$INDEX_ALLOCATION", "C:\\Windows:$I30:$INDEX_ALLOCATION", "C:\\Program Files::$DATA",
         "c:/windows::$index_allocation/", "\\\\?\\C:\\Windows::$INDEX_ALLOCATION", "D:\\Games\\App::$DATA",
         "C:\\Users\\User\\AppData\\Local\\App:Zone.Identifier", "\\\\server\\share\\App::$DATA",
+        // A server or a share itself, as a drive root is: Windows deletes network files for good.
+        "\\\\server\\share", "\\\\server\\share\\", "//server/share", "\\\\server", "//server/",
+        "\\\\server\\share\\App\\..", "\\\\?\\UNC\\server\\share", "\\/server/share/.",
         // Paths that name no fixed place.
         "relative\\path", "Downloads", "C:folder", "\\Windows", ".",
     };
@@ -45,7 +48,7 @@ TEST(ProtectedPaths, RulesTable) {
     const std::string deletable[] = {
         profile + "\\AppData\\Local\\App", profile + "\\Downloads\\App", profile + "\\Documents\\My App",
         profile + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\App",
-        "C:\\ProgramData\\App", "C:\\windows.old", "C:\\Program Filesx\\App", "D:\\Games\\App", "\\\\server\\share",
+        "C:\\ProgramData\\App", "C:\\windows.old", "C:\\Program Filesx\\App", "D:\\Games\\App",
         "\\\\server\\share\\App", "\\\\?\\UNC\\server\\share\\App", "C:/Users/User/AppData/Local/App/",
     };
     for (const auto& p : deletable) EXPECT_FALSE(isProtectedPath(p)) << p;
