@@ -147,9 +147,13 @@ std::string packedProductCode(const std::string& productCode) {
 
 std::string productCodeFromPacked(const std::string& packed) {
     if (!isPackedCode(packed)) return {};
-    const std::string d = reordered(packed);
-    return "{" + d.substr(0, 8) + "-" + d.substr(8, 4) + "-" + d.substr(12, 4) + "-" + d.substr(16, 4) + "-" +
-           d.substr(20) + "}";
+    const std::string digits = reordered(packed);
+    std::string code = "{";
+    for (size_t i = 0; i < kCodeDigits; ++i) {
+        if (i == 8 || i == 12 || i == 16 || i == 20) code += '-';
+        code += digits[i];
+    }
+    return code + '}';
 }
 
 std::vector<InstallerProduct> readInstallerProducts() {

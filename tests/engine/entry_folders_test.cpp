@@ -174,7 +174,7 @@ TEST(FreshGuard, HoldsEveryEntryTheRegistryRecordsNowButTheOnesLeftOut) {
         {"nobody's", "D:\\Stale", false},
     };
     for (const auto& c : cases) EXPECT_EQ(held(c.folder, others), c.another) << c.why;
-    EXPECT_NE(std::find(others.publishers.begin(), others.publishers.end(), "Qux Labs"), others.publishers.end());
+    EXPECT_NE(std::find(others.names.begin(), others.names.end(), "Qux Labs"), others.names.end());
 
     // Left out by key path as the list names it: the 32-bit entry alone, not
     // its 64-bit namesake; key paths compare without case.
@@ -183,8 +183,8 @@ TEST(FreshGuard, HoldsEveryEntryTheRegistryRecordsNowButTheOnesLeftOut) {
     EXPECT_TRUE(held("D:\\Tool64", without32));
     const OtherEntries withoutTwin = otherEntries({}, {kUserKey + "QuxUser"});
     EXPECT_FALSE(held("C:\\Users\\User\\AppData\\Local\\Programs\\Qux", withoutTwin));
-    EXPECT_EQ(std::find(withoutTwin.publishers.begin(), withoutTwin.publishers.end(), "Qux Labs"),
-              withoutTwin.publishers.end());
+    EXPECT_EQ(std::find(withoutTwin.names.begin(), withoutTwin.names.end(), "Qux Labs"),
+              withoutTwin.names.end());
 }
 
 TEST(FreshGuard, ComparesFoldersAsTheDiskResolvesLinksInAParent) {

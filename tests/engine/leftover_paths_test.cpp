@@ -21,6 +21,11 @@ SoftwareInfo orphan(const std::string& name, const std::string& publisher, const
     return sw;
 }
 
+// The entry's leftovers judged against what the machine holds now.
+std::vector<std::string> candidates(const SoftwareInfo& sw, bool force) {
+    return residualCandidates(sw, force, otherEntries({}, {sw.orgPath}));
+}
+
 }  // namespace
 
 TEST(LeftoverPaths, EveryPlaceInOrderEachOnce) {
@@ -37,13 +42,13 @@ TEST(LeftoverPaths, EveryPlaceInOrderEachOnce) {
         kStartMenu + "\\Programs\\Acme", "C:\\Users\\Public\\Desktop\\Acme.lnk", "D:\\Tools\\Acme Tool",
     };
     SoftwareInfo sw = orphan("Acme Tool", "Acme", "D:\\Tools\\Acme Tool");
-    EXPECT_EQ(residualCandidates(sw, false), expected);
+    EXPECT_EQ(candidates(sw, false), expected);
 
     sw.isOrphaned = false;
-    EXPECT_TRUE(residualCandidates(sw, false).empty());
-    EXPECT_EQ(residualCandidates(sw, true), expected);
+    EXPECT_TRUE(candidates(sw, false).empty());
+    EXPECT_EQ(candidates(sw, true), expected);
 
-    EXPECT_EQ(residualCandidates(orphan("Acme", "Acme"), false),
+    EXPECT_EQ(candidates(orphan("Acme", "Acme"), false),
               (std::vector<std::string>{kRoaming + "\\Acme", kStartMenu + "\\Programs\\Acme",
                                         "C:\\Users\\Public\\Desktop\\Acme.lnk"}));
 }
@@ -51,30 +56,30 @@ TEST(LeftoverPaths, EveryPlaceInOrderEachOnce) {
 TEST(LeftoverPaths, InstallFolderOrTheUninstallersFolder) {
     FixtureMachine m;
     m.folder("C:\\Program Files\\Acme").folder("D:\\Apps\\Acme").file("C:\\Windows\\unins.exe");
-    EXPECT_TRUE(residualCandidates(orphan("X", "", "C:\\Program Files\\Acme"), false).empty());
-    EXPECT_TRUE(residualCandidates(orphan("X", "", "", "C:\\Windows\\unins.exe /S"), false).empty());
-    EXPECT_EQ(residualCandidates(orphan("X", "", "", "\"D:\\Apps\\Acme\\unins.exe\" /S"), false),
+    EXPECT_TRUE(candidates(orphan("X", "", "C:\\Program Files\\Acme"), false).empty());
+    EXPECT_TRUE(candidates(orphan("X", "", "", "C:\\Windows\\unins.exe /S"), false).empty());
+    EXPECT_EQ(candidates(orphan("X", "", "", "\"D:\\Apps\\Acme\\unins.exe\" /S"), false),
               std::vector<std::string>{"D:\\Apps\\Acme"});
     // An install folder written as one of its NTFS streams names the folder
     // (C:\Windows, D:\Apps\Acme) itself: never offered in that form.
     for (const char* folder : {"C:\\Windows::$INDEX_ALLOCATION", "D:\\Apps\\Acme:$I30:$INDEX_ALLOCATION",
                                "D:\\Apps\\Acme::$DATA"}) {
         m.folder(folder);  // the hosted drives keep such names as plain folders
-        EXPECT_TRUE(residualCandidates(orphan("X", "", folder), false).empty()) << folder;
+        EXPECT_TRUE(candidates(orphan("X", "", folder), false).empty()) << folder;
     }
     // A broken entry whose install folder is a user's well-known folder lists nothing.
     for (const char* folder : {"C:\\Users\\User\\Downloads", "C:\\Users\\User\\AppData", "C:\\Users\\User\\Documents\\",
                                "C:\\Users\\User\\Desktop\\..\\Downloads"})
-        EXPECT_TRUE(residualCandidates(orphan("X", "", folder), false).empty()) << folder;
+        EXPECT_TRUE(candidates(orphan("X", "", folder), false).empty()) << folder;
 }
 
 TEST(LeftoverPaths, NamesThatAreNoFolderNameMakeNoCandidate) {
     FixtureMachine m;
     m.folder(kLocal + "\\Sub\\Dir").folder(kRoaming + "\\Microsoft\\Crypto").folder("C:\\ProgramData\\x");
     for (const char* name : {".", "..", "...", " ", ". .", "Sub\\Dir", "Sub/Dir", "..\\..\\..", "..\\Local"})
-        EXPECT_TRUE(residualCandidates(orphan(name, name), false).empty()) << name;
+        EXPECT_TRUE(candidates(orphan(name, name), false).empty()) << name;
     // A publisher whose folder holds the user's Start menu is not offered either.
-    EXPECT_TRUE(residualCandidates(orphan("Nothing Here", "Microsoft"), false).empty());
+    EXPECT_TRUE(candidates(orphan("Nothing Here", "Microsoft"), false).empty());
 }
 
 TEST(LeftoverPaths, PublisherFoldersOnlyWhenNoOtherEntryShares) {
@@ -122,7 +127,7 @@ TEST(LeftoverPaths, NameFoldersByTheNameBeforeItsVersion) {
     m.folder(kRoaming + "\\Stale Tool").folder("C:\\ProgramData\\Stale Tool").file("C:\\Users\\User\\Desktop\\Stale Tool.lnk");
     SoftwareInfo sw = orphan("Stale Tool (1.0)", "");
     sw.displayVersion = "1.0";
-    EXPECT_EQ(residualCandidates(sw, false),
+    EXPECT_EQ(candidates(sw, false),
               (std::vector<std::string>{kRoaming + "\\Stale Tool", "C:\\ProgramData\\Stale Tool",
                                         "C:\\Users\\User\\Desktop\\Stale Tool.lnk"}));
 }
@@ -162,7 +167,7 @@ TEST(LeftoverPaths, AGuessedInstallFolderGoesOnlyWhenItsNameTiesItToTheEntry) {
         {"D:\\Icons\\Here", false, true},           // the icon's folder
     };
     for (const auto& c : cases) {
-        const std::vector<std::string> found = residualCandidates(entry(c.folder, c.inferred), false);
+        const std::vector<std::string> found = candidates(entry(c.folder, c.inferred), false);
         EXPECT_EQ(found == std::vector<std::string>{c.folder}, c.offered) << c.folder << " " << c.inferred;
         if (!c.offered) {
             EXPECT_TRUE(found.empty()) << c.folder;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/engine.h"
+#include "engine/installer_records.h"
 #include "tests/windows/windows_machine.h"
 
 namespace {
@@ -22,6 +23,14 @@ std::optional<SoftwareInfo> installed(const std::string& name) {
     return std::nullopt;
 }
 
+// How many products Windows Installer records as installed with files in folder.
+int productsHolding(const std::string& folder) {
+    int holding = 0;
+    for (const auto& product : readInstallerProducts())
+        holding += std::count(product.folders.begin(), product.folders.end(), folder) > 0;
+    return holding;
+}
+
 }  // namespace
 
 TEST(RealInstallers, WindowsInstallerPackageGoesThroughQuietMsiexec) {
@@ -32,11 +41,15 @@ TEST(RealInstallers, WindowsInstallerPackageGoesThroughQuietMsiexec) {
     EXPECT_NE(command.find("/x"), std::string::npos) << command;
     EXPECT_NE(command.find("{"), std::string::npos) << command;
 
-    const std::wstring file = winmachine::shellFolder(CSIDL_PROGRAM_FILES) + L"\\Talvoran Demo MSI\\readme.txt";
+    const std::wstring folder = winmachine::shellFolder(CSIDL_PROGRAM_FILES) + L"\\Talvoran Demo MSI";
+    const std::wstring file = folder + L"\\readme.txt";
     ASSERT_TRUE(winmachine::exists(file));
+    // Windows Installer's own records hold the package's folder while it is installed.
+    EXPECT_EQ(productsHolding(wideToUtf8(folder)), 1);
     EXPECT_EQ(runUninstallCommand(*package), UninstallSuccess);
     EXPECT_FALSE(installed("Talvoran Demo Installer Package")) << "gone from the rebuilt list";
     EXPECT_FALSE(winmachine::exists(file));
+    EXPECT_EQ(productsHolding(wideToUtf8(folder)), 0);
 }
 
 TEST(RealInstallers, NsisUninstallIsWaitedForThroughItsHandOverAndLeavesItsSettings) {
