@@ -204,7 +204,8 @@ protected:
             // The live per-user Qux is dropped from the list as the stale one's twin.
             liveProgram(kUserUninstall, "Qux", "Qux", kLocal + "\\Programs\\Qux");
             m.file(kRoaming + "\\Qux\\profile.db").file(kDesktop + "\\Qux.lnk");
-            const std::string folder = "C:\\Program Files\\Qux";
+            // Program Files and all below it are never deleted: the machine-wide one lived elsewhere.
+            const std::string folder = "D:\\Apps\\Qux";
             target(kMachineUninstall, "Qux", "Qux", folder + "\\uninst.exe", "",
                    "\"InstallLocation\"=\"" + reg(folder) + "\"");
             realLeftover(folder);
