@@ -62,7 +62,8 @@ const Row kRows[] = {
      .variant = "Northwind Holding GmbH & Co. KG"},
     {.name = "VendorFolderLivePublisherChinese", .shape = Shape::VendorFolder,
      .variant = "上海Northwind信息技术有限公司"},
-    {.name = "VendorFolderHoldsAnotherName", .shape = Shape::VendorFolder, .variant = "Inkpot", .live = "Inkpot Writer"},
+    {.name = "VendorFolderHoldsAnotherName", .shape = Shape::VendorFolder, .variant = "Inkpot",
+     .live = "Inkpot Writer"},
     {.name = "VendorFolderOnlyItsOwn", .shape = Shape::VendorFolder, .live = ""},
     {.name = "Twins", .shape = Shape::Twins},
     {.name = "InstallerProductOnAnotherDrive", .shape = Shape::InstallerProductInside, .variant = "E:\\Northwind"},
@@ -122,14 +123,16 @@ protected:
     static std::string reg(const std::string& text) { return FixtureMachine::regEscaped(text); }
     void key(const std::string& path, const std::string& values) { m.registry("[" + path + "]\n" + values + "\n"); }
 
-    // The entry whose leftovers the flow deletes, named name under root.
-    // In the flows that uninstall first its uninstaller is there and removes
-    // itself and the entry; in the others it is gone, which makes the entry a
-    // leftover. values: further lines of the entry.
+    // An entry whose leftovers the flow deletes (the flow acts on the entries
+    // in the order made), named name under root. In the flows that uninstall
+    // first its uninstaller is there and removes itself and the entry; in the
+    // others it is gone, which makes the entry a leftover. values: further
+    // lines of the entry.
     void target(const std::string& root, const std::string& keyName, const std::string& name,
                 const std::string& uninstaller, const std::string& arguments, const std::string& values) {
         key(root + keyName, "\"DisplayName\"=\"" + name + "\"\n\"UninstallString\"=\"\\\"" + reg(uninstaller) + "\\\"" +
                                 (arguments.empty() ? "" : " " + arguments) + "\"\n" + values);
+        built.names.push_back(name);
         if (!uninstallsFirst(flow())) return;
         const std::string hive = root.rfind("HKEY_LOCAL_MACHINE", 0) == 0 ? "HKLM\\" : "HKCU\\";
         const std::string keyPath = hive + root.substr(root.find('\\') + 1) + keyName;
@@ -137,6 +140,14 @@ protected:
                                    "'\n\"$TALVORAN_MACHINE/drives/C/Windows/System32/reg.exe\" delete '" + keyPath +
                                    "' /f >/dev/null\nexit 0");
         built.mayChange.push_back(uninstaller);
+    }
+
+    // target() under the current user's key named after it, recording folder
+    // with its uninstaller in it; once uninstalled, that folder is its own to change.
+    void stale(const std::string& name, const std::string& folder, const std::string& values = "") {
+        target(kUserUninstall, name, name, folder + "\\uninst.exe", "",
+               "\"InstallLocation\"=\"" + reg(folder) + "\"\n" + values);
+        if (uninstallsFirst(flow())) built.mayChange.push_back(folder);
     }
 
     // A program still installed: its folder holds its program and uninstaller.
@@ -160,14 +171,20 @@ protected:
         m.installerProduct(code, {file, "02:\\Software\\Inkpot\\Writer\\"}, "", sid);
     }
 
+    // A real leftover nobody else holds: a folder with a file in it, which must go.
+    void realLeftover(const std::string& folder) {
+        m.file(folder + "\\left.dat", "left");
+        built.mustGo.push_back(folder);
+    }
+
     // Builds the row's machine for the flow.
     void build(const Row& row) {
-        const bool installed = uninstallsFirst(flow());
         switch (row.shape) {
         case Shape::VendorFolder: {
             // The stale program keeps its data in its vendor's folders, under its own name.
             const std::vector<std::string> vendorFolders = {kRoaming + "\\Northwind", kLocal + "\\Northwind",
-                                                            "C:\\ProgramData\\Northwind", kStartPrograms + "\\Northwind"};
+                                                            "C:\\ProgramData\\Northwind",
+                                                            kStartPrograms + "\\Northwind"};
             for (size_t i = 0; i < 3; ++i) m.file(vendorFolders[i] + "\\Northwind Studio\\studio.ini");
             m.file(vendorFolders[3] + "\\Northwind Studio.lnk");
             // The live program keeps its own there too.
@@ -177,113 +194,82 @@ protected:
                 for (size_t i = 0; i < 3; ++i) m.file(vendorFolders[i] + "\\Writer\\writer.ini");
                 m.file(vendorFolders[3] + "\\" + row.live + ".lnk");
             }
-            const std::string folder = "D:\\Apps\\Northwind Studio";
-            target(kUserUninstall, "Northwind Studio", "Northwind Studio", folder + "\\uninst.exe", "",
-                   "\"Publisher\"=\"Northwind\"\n\"InstallLocation\"=\"" + reg(folder) + "\"");
-            m.file(kLocal + "\\Northwind Studio\\studio.log");
-            built.names = {"Northwind Studio"};
-            built.mustGo = {kLocal + "\\Northwind Studio"};
+            stale("Northwind Studio", "D:\\Apps\\Northwind Studio", "\"Publisher\"=\"Northwind\"");
+            realLeftover(kLocal + "\\Northwind Studio");
             // A vendor folder holding nothing but what is named after the program is its own.
             if (row.live.empty()) built.mustGo.insert(built.mustGo.end(), vendorFolders.begin(), vendorFolders.end());
-            if (installed) built.mayChange.push_back(folder);
-            break;
-        }
-        case Shape::RunningProgram: {
-            // A sync agent kept in the stale program's data folder still runs.
-            const std::string folder = "D:\\Apps\\Quarry";
-            m.file(kLocal + "\\Quarry\\sync\\state.db").runningProgram(kLocal + "\\Quarry\\sync\\agent.exe");
-            target(kUserUninstall, "Quarry", "Quarry", folder + "\\uninst.exe", "",
-                   "\"InstallLocation\"=\"" + reg(folder) + "\"");
-            m.file(kRoaming + "\\Quarry\\settings.ini");
-            built.names = {"Quarry"};
-            built.mustGo = {kRoaming + "\\Quarry"};
-            if (installed) built.mayChange.push_back(folder);
             break;
         }
         case Shape::Twins: {
             // The live per-user Qux is dropped from the list as the stale one's twin.
             liveProgram(kUserUninstall, "Qux", "Qux", kLocal + "\\Programs\\Qux");
             m.file(kRoaming + "\\Qux\\profile.db").file(kDesktop + "\\Qux.lnk");
-            const std::string folder = "C:\\Program Files\\Qux";
+            // Program Files and all below it are never deleted: the machine-wide one lived elsewhere.
+            const std::string folder = "D:\\Apps\\Qux";
             target(kMachineUninstall, "Qux", "Qux", folder + "\\uninst.exe", "",
                    "\"InstallLocation\"=\"" + reg(folder) + "\"");
-            m.file(folder + "\\old.dat");
-            built.names = {"Qux"};
-            built.mustGo = {folder};
+            realLeftover(folder);
             break;
         }
         case Shape::InstallerProductInside: {
             const bool perUser = row.variant.rfind(kLocal, 0) == 0;
             installerProduct(perUser ? kUserUninstall : kMachineUninstall, perUser ? kUserSid : "S-1-5-18",
-                             "{3F2A9C41-7B6D-4E20-9A15-C0FFEE000036}", "Inkpot Writer", row.variant + "\\Writer\\writer.exe");
+                             "{3F2A9C41-7B6D-4E20-9A15-C0FFEE000036}", "Inkpot Writer",
+                             row.variant + "\\Writer\\writer.exe");
             m.file(row.variant + "\\Writer\\letters\\draft.doc").file(row.variant + "\\Studio\\studio.dat");
             target(kUserUninstall, "Northwind Studio", "Northwind Studio", row.variant + "\\Studio\\uninst.exe", "",
                    "\"InstallLocation\"=\"" + reg(row.variant) + "\"");
-            m.file(kRoaming + "\\Northwind Studio\\recent.ini");
-            built.names = {"Northwind Studio"};
-            built.mustGo = {kRoaming + "\\Northwind Studio"};
+            realLeftover(kRoaming + "\\Northwind Studio");
             // The folder its uninstaller lay in, inside the one its name ties to, is its own.
-            if (installed) built.mustGo.push_back(row.variant + "\\Studio");
+            if (uninstallsFirst(flow())) built.mustGo.push_back(row.variant + "\\Studio");
             break;
         }
         case Shape::SetupFolder:
             m.file(row.variant + "\\vacation.jpg").file(row.variant + "\\drivers\\readme.txt");
             target(kUserUninstall, "Lumen Reader", "Lumen Reader", row.variant + "\\ReaderSetup.exe", "/uninstall", "");
-            m.file(kRoaming + "\\Lumen Reader\\recent.ini");
-            built.names = {"Lumen Reader"};
-            built.mustGo = {kRoaming + "\\Lumen Reader"};
+            realLeftover(kRoaming + "\\Lumen Reader");
             break;
-        case Shape::LooseTie: {
+        case Shape::LooseTie:
             // A portable program nobody registered.
             m.file("E:\\Apps\\" + row.variant + "\\program.exe", "MZ").file("E:\\Apps\\" + row.variant + "\\vault.db");
-            const std::string folder = "E:\\Apps\\" + row.stale;
-            target(kUserUninstall, row.stale, row.stale, folder + "\\uninst.exe", "",
-                   "\"InstallLocation\"=\"" + reg(folder) + "\"\n\"Publisher\"=\"" + row.publisher + "\"");
-            m.file(kRoaming + "\\" + row.stale + "\\settings.ini");
-            built.names = {row.stale};
-            built.mustGo = {kRoaming + "\\" + row.stale};
+            stale(row.stale, "E:\\Apps\\" + row.stale, "\"Publisher\"=\"" + row.publisher + "\"");
+            realLeftover(kRoaming + "\\" + row.stale);
             break;
-        }
         case Shape::RegisteredWhileAsked: {
             // An older per-user install left files where the reinstall goes.
-            const std::string folder = "D:\\Apps\\Tarn";
             const std::string reinstalled = kLocal + "\\Programs\\Tarn";
-            m.file(folder + "\\data\\tarn.db").file(reinstalled + "\\old.log");
-            target(kUserUninstall, "Tarn", "Tarn", folder + "\\uninst.exe", "",
-                   "\"InstallLocation\"=\"" + reg(folder) + "\"");
-            built.names = {"Tarn"};
-            built.mustGo = {folder};
-            built.whileAsked = [this, reinstalled] {
-                liveProgram(kUserUninstall, "TarnSetup", "Tarn", reinstalled);
-            };
+            m.file(reinstalled + "\\old.log");
+            stale("Tarn", "D:\\Apps\\Tarn");
+            realLeftover("D:\\Apps\\Tarn");
+            built.whileAsked = [this, reinstalled] { liveProgram(kUserUninstall, "TarnSetup", "Tarn", reinstalled); };
             break;
         }
-        case Shape::FileInUse: {
-            const std::string folder = "D:\\Apps\\Mailer";
+        case Shape::FileInUse:
             m.file(kRoaming + "\\Mailer\\accounts.db").file(kRoaming + "\\Mailer\\mail\\inbox.mbx");
             m.setting("faults", "in-use", kRoaming + "\\Mailer\\accounts.db");
-            target(kUserUninstall, "Mailer", "Mailer", folder + "\\uninst.exe", "",
-                   "\"InstallLocation\"=\"" + reg(folder) + "\"");
-            m.file(kLocal + "\\Mailer\\cache.dat");
-            built.names = {"Mailer"};
-            built.mustGo = {kLocal + "\\Mailer"};
-            if (installed) built.mayChange.push_back(folder);
+            stale("Mailer", "D:\\Apps\\Mailer");
+            realLeftover(kLocal + "\\Mailer");
             break;
-        }
-        case Shape::RemovableDrive: {
+        case Shape::RunningProgram:
+            // A sync agent kept in the stale program's data folder still runs.
+            m.file(kLocal + "\\Quarry\\sync\\state.db").runningProgram(kLocal + "\\Quarry\\sync\\agent.exe");
+            stale("Quarry", "D:\\Apps\\Quarry");
+            realLeftover(kRoaming + "\\Quarry");
+            break;
+        case Shape::RemovableDrive:
             m.setting("drives", "E", "removable");
-            m.file("E:\\Porta\\porta.exe", "MZ").file("E:\\Porta\\notes.db").file(kRoaming + "\\Porta\\porta.ini");
-            target(kUserUninstall, "Porta", "Porta", "E:\\Porta\\uninst.exe", "", "\"InstallLocation\"=\"E:\\\\Porta\"");
-            // A real leftover beside it, for the flows that clean every leftover entry.
-            key(kUserUninstall + "Vireo",
-                "\"DisplayName\"=\"Vireo\"\n\"InstallLocation\"=\"D:\\\\Apps\\\\Vireo\"\n"
-                "\"UninstallString\"=\"D:\\\\Apps\\\\Vireo\\\\uninst.exe\"");
-            m.file(kRoaming + "\\Vireo\\vireo.ini");
-            built.names = {"Porta", "Vireo"};
-            // Forced deletion takes what is on the drives it looks at.
-            built.mustGo = {flow() == Forced ? kRoaming + "\\Porta" : kRoaming + "\\Vireo"};
+            m.file("E:\\Porta\\porta.exe", "MZ").file("E:\\Porta\\notes.db");
+            stale("Porta", "E:\\Porta");
+            // Forced deletion takes what lies on the drives it looks at; the
+            // flows that clean every leftover entry find a real one beside it.
+            if (flow() == Forced) {
+                realLeftover(kRoaming + "\\Porta");
+            } else {
+                m.file(kRoaming + "\\Porta\\porta.ini");
+                stale("Vireo", "D:\\Apps\\Vireo");
+                realLeftover(kRoaming + "\\Vireo");
+            }
             break;
-        }
         case Shape::CommaInIcon: {
             const std::string live = "E:\\Apps\\Draw, Paint & Print";
             m.file(live + "\\dpp.exe", "MZ").file(live + "\\pictures.db");
@@ -291,24 +277,17 @@ protected:
             key(kUserUninstall + "DPP", "\"DisplayName\"=\"Draw, Paint & Print\"\n\"DisplayIcon\"=\"" + reg(live) +
                                             "\\\\dpp.exe,0\"\n\"UninstallString\"=\"\\\"C:\\\\ProgramData\\\\DPP "
                                             "Setup\\\\dpp-setup.exe\\\" /uninstall\"");
-            const std::string folder = "E:\\Apps\\Sketchbook";
-            m.file(folder + "\\sketches.db");
-            target(kUserUninstall, "Sketchbook", "Sketchbook", folder + "\\uninst.exe", "",
-                   "\"InstallLocation\"=\"" + reg(folder) + "\"");
-            built.names = {"Sketchbook"};
-            built.mustGo = {folder};
+            stale("Sketchbook", "E:\\Apps\\Sketchbook");
+            realLeftover("E:\\Apps\\Sketchbook");
             break;
         }
-        case Shape::RecordedFolderOfItsOwn: {
+        case Shape::RecordedFolderOfItsOwn:
             // A bundle's entry: its key is a code, its uninstaller lay in a cache now gone.
-            m.file("E:\\Programs\\NW3\\docs\\letter.doc");
             target(kUserUninstall, "{5B0F3C2A-8E11-4C5A-9F0D-3A7B2C1D4E5F}", "Northwind Writer 3",
                    "C:\\ProgramData\\NW3 Cache\\{5B0F3C2A-8E11-4C5A-9F0D-3A7B2C1D4E5F}\\setup.exe", "/uninstall",
                    "\"InstallLocation\"=\"E:\\\\Programs\\\\NW3\"");
-            built.names = {"Northwind Writer 3"};
-            built.mustGo = {"E:\\Programs\\NW3"};
+            realLeftover("E:\\Programs\\NW3");
             break;
-        }
         }
     }
 
@@ -326,7 +305,8 @@ protected:
     std::string changes(const std::set<std::string>& before, const std::set<std::string>& after) {
         const std::string root = (m.root() / "drives").string();
         std::string text;
-        for (const auto& [from, to, sign] : {std::tuple{&before, &after, "gone: "}, std::tuple{&after, &before, "new: "}})
+        using Side = std::tuple<const std::set<std::string>*, const std::set<std::string>*, const char*>;
+        for (const auto& [from, to, sign] : {Side{&before, &after, "gone: "}, Side{&after, &before, "new: "}})
             for (const std::string& path : *from)
                 if (!to->count(path)) text += sign + path.substr(root.size()) + "\n";
         return text;
