@@ -1,5 +1,7 @@
 #include "engine/leftover_rules.h"
 
+#include <optional>
+
 #include "engine/command_line.h"
 #include "engine/install_location.h"
 #include "engine/looked_at.h"
@@ -17,13 +19,25 @@ Presence iconPresence(const SoftwareInfo& info) {
     return iconExe.empty() ? Presence::Absent : presenceOf(iconExe);
 }
 
-// Whether a folder that is there can be listed: one that cannot be read is
-// not known to hold nothing.
-bool listable(const std::string& folder, bool* empty) {
+// What is known of a folder the entry depends on: whether it is there and
+// whether it is empty (a folder that is not there is), or nothing when the
+// program does not look there or cannot read it.
+struct FolderState {
+    bool present;
+    bool empty;
+};
+
+std::optional<FolderState> folderState(const std::string& folder) {
+    switch (presenceOf(folder)) {
+        case Presence::Absent: return FolderState{false, true};
+        case Presence::Unknown: return std::nullopt;
+        case Presence::Present: break;
+    }
     platform::DirectoryListing listing(utf8ToWide(folder));
     platform::FindData entry;
-    *empty = !listing.next(&entry);
-    return !*empty || listing.error() == platform::kErrorNoMoreFiles;
+    if (listing.next(&entry)) return FolderState{true, false};
+    if (listing.error() != platform::kErrorNoMoreFiles) return std::nullopt;
+    return FolderState{true, true};
 }
 
 // Rule A: an entry with an uninstall command whose program file is gone, and
@@ -44,11 +58,9 @@ void judgeByUninstaller(SoftwareInfo& info, const std::vector<std::wstring>& run
     ev.unDirGone = exeFolder.empty() || !pathExists(exeFolder);
     const bool installGone = !info.installLocation.empty() && !pathExists(info.installLocation);
     ev.dirGone = ev.unDirGone || installGone;
-    const Presence folderPresence = presenceOf(folder);
-    bool empty = true;
-    if (folderPresence == Presence::Unknown || (folderPresence == Presence::Present && !listable(folder, &empty)))
-        return;
-    if (folderPresence == Presence::Absent || !dirHasExe(utf8ToWide(folder))) info.isOrphaned = true;
+    const auto state = folderState(folder);
+    if (!state) return;
+    if (!state->present || !dirHasExe(utf8ToWide(folder))) info.isOrphaned = true;
 }
 
 // Rule B: an entry without an uninstall command whose folder is gone or empty.
@@ -61,13 +73,11 @@ void judgeWithoutUninstaller(SoftwareInfo& info, const std::vector<std::wstring>
         info.isOrphaned = info.displayIcon.empty() && !info.displayVersion.empty();
         return;
     }
-    const Presence folder = presenceOf(info.installLocation);
-    bool empty = true;
-    if (folder == Presence::Unknown || (folder == Presence::Present && !listable(info.installLocation, &empty)))
-        return;
-    if (iconPresence(info) == Presence::Absent && empty) {
+    const auto state = folderState(info.installLocation);
+    if (!state) return;
+    if (iconPresence(info) == Presence::Absent && state->empty) {
         info.isOrphaned = true;
-        ev.dirGone = folder == Presence::Absent;
+        ev.dirGone = !state->present;
     }
 }
 

@@ -175,14 +175,15 @@ TEST(RunningCandidates, PrefixOfARunningNameOfFourCharactersOrMore) {
 }
 
 TEST(RunningCandidates, GenericWordsAndProcessesEveryWindowsRunsAreNoEvidence) {
-    const std::vector<std::wstring> running = {L"services", L"svchost", L"explorer", L"uninstall", L"microsoftedge",
-                                               L"runtimebroker", L"setup64", L"toolsupdater", L"acmeprintsvc"};
+    const std::vector<std::wstring> running = {L"services",      L"svchost", L"explorer",     L"uninstall",
+                                               L"microsoftedge", L"audiodg", L"runtimebroker", L"setup64",
+                                               L"toolsupdater",  L"acmeprintsvc"};
     struct Case {
         const wchar_t* candidate;
         bool running;
     } cases[] = {{L"Service", false}, {L"Services", false}, {L"Uninstall", false}, {L"Microsoft", false},
                  {L"Explorer", false}, {L"svch", false},     {L"Runtime", false},   {L"Setup", false},
-                 {L"Tools", false},    {L"AcmePrint", true},  {L"MicrosoftEdge", true}};
+                 {L"Tools", false},    {L"Audio", false},     {L"AcmePrint", true},  {L"MicrosoftEdge", true}};
     for (const auto& c : cases)
         EXPECT_EQ(isCandidateRunning(c.candidate, running), c.running)
             << std::string(c.candidate, c.candidate + wcslen(c.candidate));

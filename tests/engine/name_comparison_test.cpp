@@ -40,6 +40,7 @@ TEST(NameComparison, FolderNameTiesToTheEntrysNamesByWholeWords) {
         {"Office16", {"Office 2016"}, false},
         {"Tools", {"Acme Tools"}, false},             // generic words tie to nothing
         {"Client", {"Acme Client"}, false},
+        {"App", {"App"}, false},                      // not even to an entry of that name
         {"Setup64", {"Setup64 Helper"}, false},
         {"Microsoft Office", {"Microsoft"}, false},
         {"ab", {"Abacus"}, false},                    // too short to be held in a name
@@ -89,6 +90,7 @@ TEST(NameComparison, PublishersComparedAsPeopleWriteThem) {
         {"Tailspin Toys Pty Ltd", "Tailspin-Toys"}, {"Northwind S.A.", "Northwind"},
         {"Litware GmbH", "Litware AG"},         {"Wingtip B.V.", "wingtip"},
         {"Proseware, LLC", "Proseware Co."},    {"Adatum Oy", "Adatum AB"},
+        {"Contoso K.K.", "Contoso"},
         {"  Mozilla\t", "MOZILLA"},
     };
     for (const auto& [a, b] : same) EXPECT_EQ(comparablePublisher(a), comparablePublisher(b)) << a << " / " << b;
