@@ -183,6 +183,17 @@ void UninstallerWindow::showDetails() {
     closingRow->addWidget(cancel);
     layout->addLayout(closingRow);
 
+    // Centred on the window, and with its title bar and borders inside the
+    // free area (Qt's own placement counts only one side of the frame).
+    layout->activate();
+    QRect placed(QPoint(), dialog.size().grownBy(frame));
+    placed.moveCenter(frameGeometry().center());
+    placed.moveRight(std::min(placed.right(), available.right()));
+    placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+    placed.moveLeft(std::max(placed.left(), available.left()));
+    placed.moveTop(std::max(placed.top(), available.top()));
+    dialog.move(placed.topLeft());
+
     // The record may be gone once a command has rebuilt the list: not read after this.
     dialog.exec();
 }

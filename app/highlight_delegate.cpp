@@ -3,6 +3,29 @@
 #include <QApplication>
 #include <QPainter>
 
+#include "app/appearance/contrast.h"
+
+namespace {
+
+// The translucent yellow of a mark, laid over the cell's own ground.
+const QColor kMark(255, 214, 0, 90);
+// The marked characters of a row that is not selected.
+const QColor kMatchText(176, 96, 0);
+
+qsizetype commonPrefix(QStringView a, QStringView b) {
+    qsizetype n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+    return n;
+}
+
+qsizetype commonSuffix(QStringView a, QStringView b) {
+    qsizetype n = 0;
+    while (n < a.size() && n < b.size() && a[a.size() - 1 - n] == b[b.size() - 1 - n]) ++n;
+    return n;
+}
+
+}  // namespace
+
 HighlightDelegate::HighlightDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
 HighlightDelegate::~HighlightDelegate() = default;
@@ -31,21 +54,54 @@ void HighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QRect line = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignLeft | Qt::AlignVCenter,
                                            QSizeF(textRect.width(), metrics.height()).toSize(), textRect);
     const qreal baseline = line.top() + metrics.ascent();
-    const QColor fill(255, 214, 0, 90);
-    const QColor pen = (option.state & QStyle::State_Selected) ? QColor(255, 255, 255) : QColor(176, 96, 0);
+
+    // What the cell shows of a text too long for it: the style cuts it with
+    // an ellipsis. Only the characters left standing before (and, for other
+    // elide modes, after) the ellipsis are marked, where the cut text puts them.
+    const QString shown = QFontMetrics(copy.font).elidedText(text, copy.textElideMode, textRect.width());
+    // (A cell too narrow for even the ellipsis shows nothing to mark.)
+    const qsizetype kept = std::max<qsizetype>(0, shown.size() - 1);
+    const qsizetype head = shown == text ? text.size() : std::min(commonPrefix(text, shown), kept);
+    const qsizetype tail = shown == text ? 0 : std::min({commonSuffix(text, shown), kept - head, text.size() - head});
+
+    // A mark reads on any ground, selected or not, in either theme: the cell's
+    // own colours (the palette the theme gives the view) decide how dark the
+    // mark and its characters are.
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (option.state & QStyle::State_Active) ? QPalette::Active
+                                                                               : QPalette::Inactive;
+    const QPalette::ColorRole groundRole = selected ? QPalette::Highlight
+                                           : (copy.features & QStyleOptionViewItem::Alternate) ? QPalette::AlternateBase
+                                                                                               : QPalette::Base;
+    const QColor ground = copy.palette.color(group, groundRole);
+    QColor fill = composited(kMark, ground);
+    const QColor preferred = selected ? copy.palette.color(group, QPalette::HighlightedText) : kMatchText;
+    const QColor pen = readableAgainst(preferred, fill);
+    fill = readableAgainst(fill, pen);
 
     painter->save();
+    painter->setClipRect(option.rect, Qt::IntersectClip);
     painter->setFont(copy.font);
+    painter->setPen(pen);
+    // Marks the characters [from, to) of the text, which the cut text shows
+    // from its position `at` on.
+    auto mark = [&](qsizetype from, qsizetype to, qsizetype at) {
+        if (from >= to) return;
+        const QString match = text.mid(from, to - from);
+        const QRectF rect(textRect.left() + metrics.horizontalAdvance(shown.left(at)), textRect.top(),
+                          metrics.horizontalAdvance(match), textRect.height());
+        painter->fillRect(rect, fill);
+        painter->drawText(QPointF(rect.left(), baseline), match);
+    };
     for (const QString& keyword : keywords) {
         if (keyword.isEmpty()) continue;
         for (qsizetype i = text.indexOf(keyword, 0, Qt::CaseInsensitive); i >= 0;
              i = text.indexOf(keyword, i + keyword.size(), Qt::CaseInsensitive)) {
-            const QString match = text.mid(i, keyword.size());
-            const QRectF rect(textRect.left() + metrics.horizontalAdvance(text.left(i)), textRect.top(),
-                              metrics.horizontalAdvance(match), textRect.height());
-            painter->fillRect(rect, fill);
-            painter->setPen(pen);
-            painter->drawText(QPointF(rect.left(), baseline), match);
+            const qsizetype end = i + keyword.size();
+            mark(i, std::min(end, head), i);
+            const qsizetype tailStart = std::max(i, text.size() - tail);
+            mark(tailStart, end, shown.size() - (text.size() - tailStart));
         }
     }
     painter->restore();

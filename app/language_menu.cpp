@@ -1,7 +1,10 @@
 // The Language menu, switching the interface language, and writing the
 // window's language-table texts again in the current language.
+#include <QAbstractItemView>
 #include <QActionGroup>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSettings>
 
 #include "app/language_table.h"
@@ -98,9 +101,14 @@ void UninstallerWindow::retranslateUI() {
     if (darkThemeAction) darkThemeAction->setText(langString(69));
     for (size_t i = 0; i < languageActions.size(); ++i)
         if (languageActions[i]) languageActions[i]->setText(languageDisplayName(static_cast<int>(i), currentLanguage));
-    if (languageCombo)
+    if (languageCombo) {
         for (int i = 0; i < languageCount() && i < languageCombo->count(); ++i)
             languageCombo->setItemText(i, languageDisplayName(i, currentLanguage));
+        // The popup shows the longest name whole beside its scroll bar.
+        QAbstractItemView* list = languageCombo->view();
+        list->setMinimumWidth(list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width() +
+                              2 * list->frameWidth());
+    }
     if (scanLabel) scanLabel->setText(langString(36));
     if (searchEdit) searchEdit->setPlaceholderText(langString(34));
     if (refreshBtn) refreshBtn->setText(langString(35));

@@ -165,6 +165,9 @@ void UninstallerWindow::buildUi() {
     languageCombo = new QComboBox(central);
     for (int i = 0; i < languageCount(); ++i) languageCombo->addItem(languageDisplayName(i, currentLanguage));
     languageCombo->setCurrentIndex(currentLanguage);
+    // Every language name shows whole, in whichever language the names are
+    // written: the box follows its longest item when they are relabelled.
+    languageCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     languageCombo->setToolTip(langString(61));
     connect(languageCombo, &QComboBox::currentIndexChanged, this, &UninstallerWindow::setLanguage);
     searchRow->addWidget(languageCombo);

@@ -6,6 +6,8 @@
 SizeRankWidget::SizeRankWidget(QList<SizeRankEntry> entries, std::function<void(SoftwareInfo*)> onClick,
                                QWidget* parent)
     : QWidget(parent), entries(std::move(entries)), onClick(std::move(onClick)) {
+    // The theme gives the chart its text colour by this name.
+    setObjectName("sizeRankChart");
     setMouseTracking(true);
     setMinimumSize(560, kRowHeight * static_cast<int>(this->entries.size()) + 40);
 }

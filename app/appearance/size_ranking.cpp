@@ -36,7 +36,8 @@ void UninstallerWindow::showSizeRanking() {
     auto* layout = new QVBoxLayout(&dialog);
     auto* hint = new QLabel(QString::fromUtf8("按“估算安装大小”排序，点击条目可跳转到列表对应行。"), &dialog);
     hint->setTextFormat(Qt::PlainText);
-    hint->setStyleSheet("color:#9da3ad;");
+    // A muted grey that still reads, from the theme.
+    hint->setObjectName("sizeRankHint");
     layout->addWidget(hint);
     // The entries carry copies of what they draw; a record is only compared by
     // address, and only while the list it came from is still the window's.

@@ -2,7 +2,8 @@
 // sheet for progress dialogs and bars, and, while a background picture is
 // shown, an overlay that lets the picture through. Table items take no colour
 // of their own, so that each item's foreground (a status, a result) shows;
-// disabled buttons and menu entries are greyed out.
+// disabled buttons and menu entries are greyed out; the size ranking's chart
+// and hint take their text colours from the theme.
 #include "app/appearance/theme_sheets.h"
 
 namespace {
@@ -54,7 +55,9 @@ const char* const kDarkBase =
     "QComboBox QAbstractItemView { background-color: #202328; color: #e0e3e8; selection-background-color: #353a43; border: 1px solid #3c424d; }\n"
     "QMessageBox { background-color: #202328; }\n"
     "QPushButton:disabled, QPushButton#uninstallBtn:disabled, QPushButton#scanBtn:disabled, QPushButton#detailsBtn:disabled, QPushButton#refreshBtn:disabled { background-color: #2c3038; color: #6b7280; }\n"
-    "QMenu::item:disabled { color: #6b7280; }\n";
+    "QMenu::item:disabled { color: #6b7280; }\n"
+    "QWidget#sizeRankChart { color: #e0e3e8; }\n"
+    "QLabel#sizeRankHint { color: #9da3ad; }\n";
 
 const char* const kLightBase =
     "QMainWindow { background-color: #ffffff; }\n"
@@ -103,7 +106,9 @@ const char* const kLightBase =
     "QComboBox QAbstractItemView { background-color: #ffffff; color: #1a1a1a; selection-background-color: #e6e6e6; border: 1px solid #c0c0c0; }\n"
     "QMessageBox { background-color: #ffffff; }\n"
     "QPushButton:disabled, QPushButton#uninstallBtn:disabled, QPushButton#scanBtn:disabled, QPushButton#detailsBtn:disabled, QPushButton#refreshBtn:disabled { background-color: #ececec; color: #a0a0a0; }\n"
-    "QMenu::item:disabled { color: #a0a0a0; }\n";
+    "QMenu::item:disabled { color: #a0a0a0; }\n"
+    "QWidget#sizeRankChart { color: #1a1a1a; }\n"
+    "QLabel#sizeRankHint { color: #5f6670; }\n";
 
 const char* const kDarkProgress =
     "QProgressDialog { background-color:#181a1e; color:#e0e3e8; }\n"

@@ -8,7 +8,9 @@
 #include "app/tray_icon.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, on the screen a caller may have configured for it (ctest
+    // runs the details dialog's tests again on a small one).
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName("Talvoran");
     QApplication::setApplicationVersion("0.1.0");

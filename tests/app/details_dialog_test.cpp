@@ -246,9 +246,12 @@ TEST(DetailsDialog, ALongNameWrapsAndEveryButtonStaysInReach) {
         const QRect screen = dialog->screen()->availableGeometry();
         EXPECT_LE(dialog->width(), screen.width());
         EXPECT_LE(dialog->height(), screen.height());
-        EXPECT_TRUE(screen.contains(dialog->geometry())) << "dialog " << dialog->geometry().width() << "x"
-                                                         << dialog->geometry().height() << " on " << screen.width()
-                                                         << "x" << screen.height();
+        // Its title bar and borders too (ctest runs this again on a screen
+        // smaller than the dialog, where they decide it).
+        const QRect frame = dialog->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << "dialog with frame " << frame.x() << "," << frame.y() << " "
+                                            << frame.width() << "x" << frame.height() << " on " << screen.width()
+                                            << "x" << screen.height();
         const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
         ASSERT_EQ(buttons.size(), 7);
         for (QPushButton* b : buttons) {

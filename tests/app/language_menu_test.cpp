@@ -10,6 +10,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QSignalBlocker>
+#include <QStyleOptionComboBox>
 #include <QStatusBar>
 #include <functional>
 
@@ -169,4 +172,45 @@ TEST_F(LanguageMenu, SwitchRelabelsTableTextsOnlyAndKeepsMenuAndComboInStep) {
     QMetaObject::invokeMethod(&w, "setLanguage", Q_ARG(int, 500));
     EXPECT_EQ(currentLanguage, kChinese);
     EXPECT_EQ(AppFixture::storedSetting("language").toInt(), kChinese);
+}
+
+// Whichever language names the languages, the language combo box shows the
+// longest name whole, in the box and in its popup, in both themes.
+TEST_F(LanguageMenu, ComboShowsEveryLanguageNameWhole) {
+    AppFixture m;
+    UninstallerWindow w;
+    w.buildUi();
+    w.show();
+    QComboBox* combo = WindowTestAccess::languageCombo(w);
+    for (const int theme : {0, 1}) {
+        QMetaObject::invokeMethod(&w, "setTheme", Qt::DirectConnection, Q_ARG(int, theme));
+        for (const int language : {kChinese, kEnglish, kChinese}) {
+            SCOPED_TRACE(testing::Message() << "theme " << theme << ", language " << language);
+            combo->setCurrentIndex(language);
+            QApplication::processEvents();
+            const QFontMetrics metrics = combo->fontMetrics();
+            int longest = 0;
+            auto width = [&](int i) { return metrics.horizontalAdvance(combo->itemText(i)); };
+            for (int i = 1; i < combo->count(); ++i)
+                if (width(i) > width(longest)) longest = i;
+            // The box shows its current item in its edit field, less a pixel
+            // each side (shown without switching to that language).
+            const QSignalBlocker quiet(combo);
+            combo->setCurrentIndex(longest);
+            QApplication::processEvents();
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.currentText = combo->currentText();
+            const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                               QStyle::SC_ComboBoxEditField, combo);
+            EXPECT_GE(field.width() - 2, metrics.horizontalAdvance(combo->currentText()))
+                << combo->currentText().toStdString();
+            combo->showPopup();
+            QAbstractItemView* list = combo->view();
+            EXPECT_GE(list->viewport()->width(), list->sizeHintForIndex(list->model()->index(longest, 0)).width())
+                << "the popup cuts " << combo->currentText().toStdString();
+            combo->hidePopup();
+            combo->setCurrentIndex(language);
+        }
+    }
 }

@@ -199,6 +199,17 @@ TEST_F(Filtering, HiddenRowsLeaveTheSelectionAndTheCurrentRow) {
     EXPECT_EQ(selectedNames(), QStringList());
     EXPECT_EQ(current(), "");
     EXPECT_EQ(status(), QString::fromUtf8("已找到：1，总大小：0.00 B"));
+
+    // Two selected rows stay in view: the topmost becomes current, not the
+    // one picked first nor the lowest.
+    window_.findChildren<QComboBox*>().first()->setCurrentIndex(0);
+    selectRow("Plain", QItemSelectionModel::ClearAndSelect);
+    selectRow("7-Zip", QItemSelectionModel::Select);
+    selectRow("Git", QItemSelectionModel::Select);
+    ASSERT_LT(rowOf("7-Zip"), rowOf("Plain"));
+    search("p");
+    EXPECT_EQ(selectedNames(), (QStringList{"7-Zip", "Plain"}));
+    EXPECT_EQ(current(), "7-Zip");
 }
 
 TEST_F(Filtering, EmptyListShowsZeroFound) {

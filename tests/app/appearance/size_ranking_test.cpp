@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include "app/appearance/contrast.h"
 #include "app/appearance/size_rank_widget.h"
 #include "app/uninstaller_window.h"
 #include "tests/app/app_fixture.h"
@@ -60,6 +61,16 @@ void withRankingDialog(UninstallerWindow& w, const std::function<void(QDialog*)>
     });
     QMetaObject::invokeMethod(&w, "showSizeRanking");
     EXPECT_TRUE(seen);
+}
+
+// How far the most distinct pixel of the area (a glyph's core) stands from the
+// ground: 1 when nothing is drawn there.
+double inkContrast(const QImage& image, const QRect& area, QColor ground) {
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, contrastRatio(image.pixelColor(x, y), ground));
+    return best;
 }
 
 }  // namespace
@@ -182,4 +193,41 @@ TEST(SizeRanking, AClickAfterTheListWasReplacedJumpsNowhere) {
     });
     ASSERT_GE(table->currentRow(), 0);
     EXPECT_EQ(table->item(table->currentRow(), 0)->text(), "Delta");
+}
+
+// The names, the sizes and the hint above the chart read on the dialog's
+// ground in both themes: the chart's text takes its colour from the theme.
+TEST(SizeRanking, EveryLabelReadsInBothThemes) {
+    AppFixture m;
+    UninstallerWindow w;
+    w.buildUi();
+    WindowTestAccess::showList(w, {record("Editor", 3 * 1024.0L * 1024), record(std::string(60, 'W'), 1024),
+                                   record("Tiny", 1)});
+    for (const int theme : {0, 1}) {
+        QMetaObject::invokeMethod(&w, "setTheme", Qt::DirectConnection, Q_ARG(int, theme));
+        withRankingDialog(w, [&](QDialog* dialog) {
+            SizeRankWidget* chart = chartOf(dialog);
+            ASSERT_NE(chart, nullptr);
+            const QImage image = dialog->grab().toImage();
+            const QPoint origin = chart->mapTo(dialog, QPoint(0, 0));
+            // Left of the names, where the chart draws nothing.
+            const QColor ground = image.pixelColor(origin + QPoint(3, 15));
+            for (int row = 0; row < 3; ++row) {
+                const int y = origin.y() + SizeRankWidget::kRowHeight * row + SizeRankWidget::kTop;
+                const QRect name(origin.x() + SizeRankWidget::kNameX, y, SizeRankWidget::kNameWidth,
+                                 SizeRankWidget::kRowHeight);
+                EXPECT_GE(inkContrast(image, name, ground), kReadableContrast) << "theme " << theme << " name " << row;
+                // The size text stands right of the bar, which ends where the
+                // bar colour does along the bar's middle.
+                int barEnd = origin.x() + SizeRankWidget::kBarX;
+                while (image.pixelColor(barEnd, y + 12) == kBar || image.pixelColor(barEnd, y + 12) == kHoveredBar)
+                    ++barEnd;
+                const QRect size(barEnd + 2, y, SizeRankWidget::kSizeTextWidth, SizeRankWidget::kRowHeight);
+                EXPECT_GE(inkContrast(image, size, ground), kReadableContrast) << "theme " << theme << " size " << row;
+            }
+            auto* hint = dialog->findChild<QLabel*>();
+            ASSERT_NE(hint, nullptr);
+            EXPECT_GE(inkContrast(image, hint->geometry(), ground), kReadableContrast) << "theme " << theme << " hint";
+        });
+    }
 }

@@ -125,6 +125,8 @@ const Rule kBaseRules[] = {
      "background-color: #2c3038; color: #6b7280",
      "background-color: #ececec; color: #a0a0a0"},
     {"QMenu::item:disabled", "color: #6b7280", "color: #a0a0a0"},
+    {"QWidget#sizeRankChart", "color: #e0e3e8", "color: #1a1a1a"},
+    {"QLabel#sizeRankHint", "color: #9da3ad", "color: #5f6670"},
 };
 const Rule kProgressRules[] = {
     {"QProgressDialog", "background-color:#181a1e; color:#e0e3e8", "background-color:#ffffff; color:#1a1a1a"},
