@@ -6,6 +6,7 @@
 #include "engine/byte_size.h"
 #include "engine/command_line.h"
 #include "engine/diagnostic_logs.h"
+#include "engine/leftover_deletion.h"
 #include "engine/leftover_paths.h"
 #include "engine/path_deletion.h"
 #include "engine/protected_paths.h"

@@ -4,10 +4,14 @@
 #include <map>
 
 #include "engine/command_line.h"
+#include "engine/installer_records.h"
 #include "engine/path_text.h"
 #include "engine/protected_paths.h"
 #include "engine/recorded_entries.h"
+#include "engine/registry_scan.h"
+#include "engine/running_programs.h"
 #include "engine/text_conversion.h"
+#include "engine/version_suffix.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "platform/types.h"
@@ -118,11 +122,49 @@ bool isAnotherEntrysFolder(const std::string& folder, const EntryFolders& entrie
 OtherEntries otherEntries(const std::vector<SoftwareInfo>& list, const std::set<std::string>& leftOut) {
     std::vector<SoftwareInfo> entries = readRecordedEntries();
     entries.insert(entries.end(), list.begin(), list.end());
-    OtherEntries others{{}, EntryFolders(entries, leftOut)};
+    OtherEntries others{{}, EntryFolders(entries, leftOut), {}, {}};
     const std::set<std::string> left = keysWithoutCase(leftOut);
     std::set<std::string> seen;
-    for (const SoftwareInfo& info : entries)
-        if (!info.publisher.empty() && !left.count(asciiLower(info.orgPath)) && seen.insert(info.publisher).second)
-            others.publishers.push_back(info.publisher);
+    auto addName = [&](const std::string& name) {
+        if (!name.empty() && seen.insert(name).second) others.names.push_back(name);
+    };
+    std::set<std::string> leavingSeen;
+    for (const SoftwareInfo& info : entries) {
+        const std::string key = lastComponent(info.orgPath);
+        if (left.count(asciiLower(info.orgPath))) {
+            for (const std::string& name : {nameBeforeVersion(info), isGuidKey(key) ? std::string() : key})
+                if (!name.empty() && leavingSeen.insert(name).second) others.leavingNames.push_back(name);
+            continue;
+        }
+        addName(nameBeforeVersion(info));
+        if (!isGuidKey(key)) addName(key);
+        addName(info.publisher);
+    }
+
+    // The products the entries left out are: their files are theirs to leave.
+    std::set<std::string> leavingProducts;
+    for (const std::string& key : leftOut)
+        if (const std::string code = lastComponent(key); !packedProductCode(code).empty())
+            leavingProducts.insert(asciiLower(code));
+    std::set<std::wstring> installerForms;
+    for (const InstallerProduct& product : readInstallerProducts()) {
+        if (leavingProducts.count(asciiLower(product.productCode))) continue;
+        for (const std::string& folder : product.folders)
+            if (const auto form = normalisedPathForm(folder)) installerForms.insert(*form);
+    }
+    others.installerFolders.assign(installerForms.begin(), installerForms.end());
+    for (const std::string& program : runningProgramPaths())
+        if (const auto form = normalisedPathForm(program)) others.runningPrograms.push_back(*form);
     return others;
+}
+
+bool holdsAnothers(const std::string& path, const OtherEntries& others) {
+    if (isAnotherEntrysFolder(path, others.folders)) return true;
+    for (const auto& [text, form] : comparedForms(path)) {
+        for (const std::wstring& folder : others.installerFolders)
+            if (pathFormWithin(folder, form)) return true;
+        for (const std::wstring& program : others.runningPrograms)
+            if (pathFormWithin(program, form)) return true;
+    }
+    return false;
 }

@@ -11,15 +11,25 @@
 
 // The existing, unprotected, distinct leftover paths of the entry, in the
 // order found; empty unless the entry is a leftover entry or force is set.
-// Folders are named after the entry's name as the registry gives it (without
-// the version the list adds) and its publisher. others: what the machine's
-// other entries hold (otherEntries). No folder named after one of their
-// publishers (compared as comparablePublisher) is offered, nor any path that
-// is, lies inside or holds one of their own folders. The install folder is offered when the entry
-// names it itself (its icon's or uninstaller's folder, or the InstallLocation
-// its key holds), or when its own name ties it to the entry
-// (folderNameTiesTo): a folder only guessed is never offered.
-std::vector<std::string> residualCandidates(const SoftwareInfo& sw, bool force, const OtherEntries& others = {});
+// others: what the machine holds besides the entries whose leftovers are
+// judged (otherEntries, read when the list is made and again when it is
+// deleted). A path goes only on evidence that it is the entry's own, and
+// never when it holds what is evidently another's (holdsAnothers) or lies
+// where the program does not look (isLookedAt):
+// - folders and desktop shortcuts named after the entry's name as the registry
+//   gives it (without the version the list adds) or its publisher, each name
+//   only when no other entry bears it (nameBorneBy, against their display
+//   names, key names and publishers). A folder named after the publisher is a
+//   vendor's folder, which goes only when it is empty or everything in it
+//   ties by name to the entry (also with the vendor's words taken off the
+//   front of the entry's name: "Northwind\Studio" for "Northwind Studio");
+// - the install folder (the list's, or the uninstaller's folder without one)
+//   and the InstallLocation the entry's key records now, each when the key
+//   records it now (as written or expanded), or when it is the folder of the
+//   entry's icon or uninstaller and lies inside (or is) a folder whose name
+//   ties to the entry (folderNameTiesTo), or when its own name ties to the
+//   entry and no other entry bears that name.
+std::vector<std::string> residualCandidates(const SoftwareInfo& sw, bool force, const OtherEntries& others);
 
 // The shell folder with that CSIDL number, or "".
 std::string shellFolderPath(int csidl);

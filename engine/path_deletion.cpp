@@ -26,6 +26,12 @@ void logResolvedRefusal(const std::string& path, const std::string& resolved) {
                QString::fromStdString(resolved));
 }
 
+void logHeldRefusal(const std::string& path, const std::string& resolved) {
+    logDetectionEvent("R5", "held_path_delete_blocked",
+                      QString::fromUtf8("拒绝删除其他已登记程序的目录：") + QString::fromStdString(path) + " -> " +
+                          QString::fromStdString(resolved));
+}
+
 std::wstring canonical(const std::wstring& path) {
     std::wstring resolved;
     return platform::weaklyCanonicalPath(path, &resolved) == platform::kErrorSuccess ? resolved : std::wstring();
@@ -48,7 +54,7 @@ PathOutcome removedIf(long error) {
 }
 
 // Removes one path that is not protected as listed.
-PathOutcome removeOne(const std::string& path, const EntryFolders& heldByOthers) {
+PathOutcome removeOne(const std::string& path, const OtherEntries& others) {
     const std::wstring wide = utf8ToWide(path);
     // A path that cannot be named to the file system cannot be removed.
     if (wide.empty()) return PathOutcome::Failed;
@@ -66,10 +72,8 @@ PathOutcome removeOne(const std::string& path, const EntryFolders& heldByOthers)
         return PathOutcome::Refused;
     }
     // Another program's folder, or one that holds it, wherever the path reaches it from.
-    if (isAnotherEntrysFolder(path, heldByOthers) || isAnotherEntrysFolder(resolved, heldByOthers)) {
-        logDetectionEvent("R5", "held_path_delete_blocked",
-                          QString::fromUtf8("拒绝删除其他已登记程序的目录：") + QString::fromStdString(path) + " -> " +
-                              QString::fromStdString(resolved));
+    if (holdsAnothers(path, others) || holdsAnothers(resolved, others)) {
+        logHeldRefusal(path, resolved);
         return PathOutcome::Refused;
     }
     // From here on only the checked place is acted on, never the text as
@@ -84,8 +88,8 @@ PathOutcome removeOne(const std::string& path, const EntryFolders& heldByOthers)
         if (!isReparsePoint(link)) return PathOutcome::Failed;
         return removedIf(platform::removeLink(link));
     }
-    if (platform::shellDeletePath(resolvedWide, kToRecycleBin) == 0) return PathOutcome::Recycled;
-    return removedIf(platform::removePermanently(resolvedWide));
+    // What the Recycle Bin refuses stays: a file in use is a running program's.
+    return platform::shellDeletePath(resolvedWide, kToRecycleBin) == 0 ? PathOutcome::Recycled : PathOutcome::Failed;
 }
 
 }  // namespace
@@ -110,7 +114,9 @@ std::vector<std::string> PathDeletionReport::pathsWith(PathOutcome outcome) cons
     return found;
 }
 
-PathDeletionReport deletePaths(const std::vector<std::string>& paths, const EntryFolders& heldByOthers) {
+int PathDeletionReport::deleted() const { return count(PathOutcome::Recycled) + count(PathOutcome::Removed); }
+
+PathDeletionReport deletePaths(const std::vector<std::string>& paths, const OtherEntries& others) {
     PathDeletionReport report;
     report.paths = paths;
     for (const auto& path : paths) {
@@ -119,9 +125,7 @@ PathDeletionReport deletePaths(const std::vector<std::string>& paths, const Entr
             report.outcomes.push_back(PathOutcome::Refused);
             continue;
         }
-        report.outcomes.push_back(removeOne(path, heldByOthers));
+        report.outcomes.push_back(removeOne(path, others));
     }
     return report;
 }
-
-bool deletePathsToRecycleBin(const std::vector<std::string>& paths) { return deletePaths(paths).allDone(); }

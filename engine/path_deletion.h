@@ -1,5 +1,5 @@
-// Deleting leftover files and folders: to the Recycle Bin, links alone,
-// permanently when the Recycle Bin refuses; never a protected path.
+// Deleting leftover files and folders: to the Recycle Bin, links alone;
+// never a protected path nor what is another's, and nothing for good.
 #pragma once
 
 #include <string>
@@ -10,11 +10,12 @@
 // What became of one listed path.
 enum class PathOutcome {
     Recycled,  // moved to the Recycle Bin: the user can restore it
-    Removed,   // gone for good: the Recycle Bin refused it, or a link removed by itself
+    Removed,   // a link or junction removed by itself (what it leads to stays)
     Missing,   // did not exist (already gone): nothing was done
     Refused,   // protected, or another program's folder, as listed or where its
                // links lead: left untouched (R5 logged)
-    Failed,    // could not be removed; a folder may have lost part of its contents
+    Failed,    // not removed: the Recycle Bin refused it (a file in use, a
+               // read-only or inaccessible volume); it stays where it was
 };
 
 // The outcome of each listed path, in list order.
@@ -26,20 +27,20 @@ struct PathDeletionReport {
     bool allDone() const;
     // How many listed paths ended with this outcome.
     int count(PathOutcome outcome) const;
+    // How many listed paths this deletion took away (recycled, or links removed).
+    int deleted() const;
     // The listed paths that ended with this outcome, in list order.
     std::vector<std::string> pathsWith(PathOutcome outcome) const;
 };
 
-// Deletes each path in order. A protected path, as listed or once its links
-// are resolved, is refused and logged (R5 in detection.log); so is a path
-// that is, holds or lies in a folder of heldByOthers, compared as listed and
-// as resolved (the entries other than those whose leftovers these are, as
-// the flow that listed the paths judged them). A missing path counts as done.
-// Every path is attempted, also after a failure.
-PathDeletionReport deletePaths(const std::vector<std::string>& paths, const EntryFolders& heldByOthers = {});
-
-// deletePaths, answering only whether every path was done (none refused or failed).
-bool deletePathsToRecycleBin(const std::vector<std::string>& paths);
+// The deletion step of deleteLeftovers (engine/leftover_deletion.h), which
+// alone decides which paths may go: deletes each path in order. A protected
+// path, as listed or once its links are resolved, is refused and logged (R5
+// in detection.log); so is a path that holds what is another's
+// (holdsAnothers against others), as listed or as resolved. A path the
+// Recycle Bin refuses stays. A missing path counts as done. Every path is
+// attempted, also after a failure.
+PathDeletionReport deletePaths(const std::vector<std::string>& paths, const OtherEntries& others);
 
 // Whether the path's attributes can be read and mark a junction or link.
 bool isReparsePoint(const std::wstring& path);

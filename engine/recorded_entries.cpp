@@ -12,6 +12,7 @@ std::vector<SoftwareInfo> readRecordedEntries() {
             entry.hive = root.hive;
             entry.orgPath = orgPath;
             entry.regPath = orgPath.substr(orgPath.find('\\') + 1);
+            entry.displayName = readRegString(*key, L"DisplayName");
             entry.installLocation = readRegString(*key, L"InstallLocation");
             entry.displayIcon = readRegString(*key, L"DisplayIcon");
             entry.uninstallString = readRegString(*key, L"UninstallString");

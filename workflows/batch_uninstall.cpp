@@ -17,6 +17,7 @@
 #include "app/uninstaller_window.h"
 #include "workflows/delete_failure.h"
 #include "workflows/flow_dialog.h"
+#include "engine/leftover_deletion.h"
 #include "workflows/leftover_search.h"
 #include "workflows/named_in_text.h"
 #include "workflows/restore_point.h"
@@ -178,13 +179,18 @@ void UninstallerWindow::batchUninstall() {
 }
 
 void UninstallerWindow::showBatchLeftoverDialog(const std::vector<SoftwareInfo*>& removed) {
-    // The programs removed together: a folder only they hold is theirs to clean.
+    // The programs removed together: a folder only they hold is theirs to
+    // clean. Copies: the deletion must not depend on the list staying as it is.
+    std::vector<SoftwareInfo> leaving;
     std::set<std::string> removedKeys;
-    for (const SoftwareInfo* sw : removed) removedKeys.insert(sw->orgPath);
+    for (const SoftwareInfo* sw : removed) {
+        leaving.push_back(*sw);
+        removedKeys.insert(sw->orgPath);
+    }
     const OtherEntries others = otherEntries(softwareList, removedKeys);
     std::vector<std::string> paths;
-    for (const SoftwareInfo* sw : removed)
-        for (std::string& path : residualCandidates(*sw, true, others)) paths.push_back(std::move(path));
+    for (const SoftwareInfo& sw : leaving)
+        for (std::string& path : residualCandidates(sw, true, others)) paths.push_back(std::move(path));
     if (paths.empty()) {
         leftoverNote = QString::fromUtf8("已卸载的软件未发现磁盘残留。");
         statusBar()->showMessage(leftoverNote, 4000);
@@ -211,20 +217,22 @@ void UninstallerWindow::showBatchLeftoverDialog(const std::vector<SoftwareInfo*>
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     bool cleaned = false;
-    connect(cleanAll, &QPushButton::clicked, &dialog, [this, &dialog, &paths, &others, &cleaned] {
+    connect(cleanAll, &QPushButton::clicked, &dialog, [this, &dialog, &paths, &leaving, &cleaned] {
         const QString count = QString::number(paths.size());
         if (MessageBox::question(&dialog, QString::fromUtf8("确认清理残留"),
                                  QString::fromUtf8("即将删除上面列出的 %1 个残留文件/目录，此操作不可撤销。\n确定继续吗？")
                                      .arg(count)) != QMessageBox::Yes)
             return;
-        if (!deletePaths(paths, others.folders).allDone()) {
+        // Decided again now, against what the machine holds at this moment.
+        const PathDeletionReport report = deleteLeftovers(leaving, paths, softwareList);
+        if (!report.allDone()) {
             MessageBox::warning(&dialog, langText(15).toString(),
-                                langText(26).toString() + "\n\n" + describeDeleteFailure(paths));
+                                langText(26).toString() + "\n\n" + describeDeleteFailure(report));
             return;
         }
         MessageBox::information(&dialog, langText(13).toString(), langText(25).toString());
         appendHistory(QString::fromUtf8("批量删除残留"), QString::fromUtf8("多软件"), true,
-                      QString::fromUtf8("%1 个文件/目录").arg(count));
+                      QString::fromUtf8("%1 个文件/目录").arg(QString::number(report.deleted())));
         cleaned = true;
         dialog.accept();
     });

@@ -41,13 +41,23 @@ QString describeDeleteFailure(const std::vector<std::string>& paths) {
     return QString::fromUtf8("部分残留文件删除失败，可能正被其它程序占用。请关闭相关程序后重试。");
 }
 
+QString describeDeleteFailure(const PathDeletionReport& report) {
+    const std::vector<std::string> failed = report.pathsWith(PathOutcome::Failed);
+    const QString kept = report.count(PathOutcome::Refused) > 0
+                             ? QString::fromUtf8("部分目录属于其它程序或受系统保护，已保留未删除。")
+                             : QString();
+    if (failed.empty() && !kept.isEmpty()) return kept;
+    return describeDeleteFailure(failed) + kept;
+}
+
 QString driveLabel(const std::string& path) {
     if (path.size() >= 2 && path[1] == ':') return QString::fromUtf8(path.substr(0, 2)) + QString::fromUtf8(" 盘");
     return QString::fromUtf8("该磁盘");
 }
 
-QString remainderSentence(int attempted, int remaining) {
-    const int deleted = attempted - remaining;
+QString remainderSentence(const PathDeletionReport& report) {
+    const int deleted = report.deleted();
+    const int remaining = report.count(PathOutcome::Refused) + report.count(PathOutcome::Failed);
     if (deleted <= 0) return {};
     if (remaining > 0)
         return QString::fromUtf8("\n\n已删除 %1 个，仍有 %2 个残留未删除（可能被占用或无权限）。")

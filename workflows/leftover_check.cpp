@@ -14,6 +14,7 @@
 #include "app/uninstaller_window.h"
 #include "workflows/delete_failure.h"
 #include "workflows/flow_dialog.h"
+#include "engine/leftover_deletion.h"
 #include "workflows/leftover_search.h"
 
 namespace {
@@ -121,17 +122,21 @@ void UninstallerWindow::scanAllResiduals() {
                                  QString::fromUtf8("即将删除上面列出的 %1 个残留文件/目录，此操作不可撤销。\n确定继续吗？")
                                      .arg(total)) != QMessageBox::Yes)
             return;
-        if (deletePaths(all, others.folders).allDone()) {
+        // Decided again now, against what the machine holds at this moment.
+        const PathDeletionReport report = deleteLeftovers(entries, all, softwareList);
+        const QString deleted = QString::number(report.deleted());
+        if (report.allDone()) {
             MessageBox::information(&dialog, QString::fromUtf8("完成"),
-                                    QString::fromUtf8("已清理 %1 个残留文件/目录。").arg(total));
+                                    QString::fromUtf8("已清理 %1 个残留文件/目录。").arg(deleted));
             dialog.accept();
-            appendHistory(QString::fromUtf8("全局残留清理"), everyEntry, true, QString::fromUtf8("清理 %1 项").arg(total));
+            appendHistory(QString::fromUtf8("全局残留清理"), everyEntry, true, QString::fromUtf8("清理 %1 项").arg(deleted));
             cleaned = true;
             return;
         }
         appendHistory(QString::fromUtf8("全局残留清理"), everyEntry, false, QString::fromUtf8("部分删除失败"));
         MessageBox::warning(&dialog, QString::fromUtf8("部分失败"),
-                            QString::fromUtf8("部分残留未能删除（可能被占用或无权限）。\n\n%1").arg(describeDeleteFailure(all)));
+                            QString::fromUtf8("部分残留未能删除（可能被占用或无权限）。\n\n%1")
+                                .arg(describeDeleteFailure(report)));
     });
     runModal(dialog);
 

@@ -10,9 +10,10 @@
 #include "app/uninstaller_window.h"
 #include "workflows/delete_failure.h"
 #include "workflows/flow_dialog.h"
+#include "engine/leftover_deletion.h"
 #include "workflows/leftover_search.h"
 
-void UninstallerWindow::showLeftoverDialog(SoftwareInfo* software, const std::vector<std::string>& paths, bool force) {
+void UninstallerWindow::showLeftoverDialog(SoftwareInfo* software, const std::vector<std::string>& paths, bool) {
     if (!software || paths.empty()) return;
     // A successful deletion rebuilds the list, which replaces every record:
     // the dialog works on its own copies from the start.
@@ -47,19 +48,18 @@ void UninstallerWindow::showLeftoverDialog(SoftwareInfo* software, const std::ve
                                  QString::fromUtf8("即将删除上面列出的 %1 个残留文件/目录，此操作不可撤销。\n确定继续吗？")
                                      .arg(count)) != QMessageBox::Yes)
             return;
-        // Judged against what the machine's other entries hold now, as the
-        // paths were when they were listed.
-        if (deletePaths(listed, otherEntries(softwareList, {entry.orgPath}).folders).allDone()) {
+        // Decided again now, against what the machine holds at this moment.
+        const PathDeletionReport report = deleteLeftovers({entry}, listed, softwareList);
+        if (report.allDone()) {
             MessageBox::information(&dialog, langText(13).toString(), langText(25).toString());
-            appendHistory(QString::fromUtf8("删除残留"), name, true, QString::fromUtf8("%1 个文件/目录").arg(count));
+            appendHistory(QString::fromUtf8("删除残留"), name, true,
+                          QString::fromUtf8("%1 个文件/目录").arg(QString::number(report.deleted())));
             deleted = true;
             dialog.accept();
             return;
         }
-        const auto remaining = findLeftovers(entry, force, softwareList);
         MessageBox::warning(&dialog, langText(15).toString(),
-                            langText(26).toString() + "\n\n" + describeDeleteFailure(listed) +
-                                remainderSentence(static_cast<int>(listed.size()), static_cast<int>(remaining.size())));
+                            langText(26).toString() + "\n\n" + describeDeleteFailure(report) + remainderSentence(report));
     });
     runModal(dialog);
 

@@ -8,6 +8,7 @@
 #include "app/plain_text.h"
 #include "app/uninstaller_window.h"
 #include "workflows/delete_failure.h"
+#include "engine/leftover_deletion.h"
 #include "workflows/leftover_search.h"
 #include "workflows/named_in_text.h"
 
@@ -54,19 +55,19 @@ void UninstallerWindow::batchDeleteResiduals() {
     // Only leftover entries contribute; a path two entries share is listed
     // twice, and the second attempt finds it gone.
     // The leftover entries cleaned together: a folder only they hold is theirs.
+    std::vector<SoftwareInfo> leftovers;
     std::set<std::string> cleaned;
     for (const SoftwareInfo& entry : entries)
-        if (entry.isOrphaned) cleaned.insert(entry.orgPath);
-    const OtherEntries others = otherEntries(softwareList, cleaned);
-    auto leftoversOfAll = [&] {
-        std::vector<std::string> all;
-        for (const SoftwareInfo& entry : entries) {
-            const auto found = residualCandidates(entry, entry.isOrphaned, others);
-            all.insert(all.end(), found.begin(), found.end());
+        if (entry.isOrphaned) {
+            leftovers.push_back(entry);
+            cleaned.insert(entry.orgPath);
         }
-        return all;
-    };
-    const std::vector<std::string> paths = leftoversOfAll();
+    const OtherEntries others = otherEntries(softwareList, cleaned);
+    std::vector<std::string> paths;
+    for (const SoftwareInfo& entry : leftovers) {
+        const auto found = residualCandidates(entry, true, others);
+        paths.insert(paths.end(), found.begin(), found.end());
+    }
     if (paths.empty()) {
         MessageBox::information(this, title, QString::fromUtf8("所选软件的磁盘残留均已清理，没有发现新的残留文件。"));
         return;
@@ -81,23 +82,23 @@ void UninstallerWindow::batchDeleteResiduals() {
         return;
     if (busy) return;
     BusyCommand running(this);  // an exit asked for meanwhile waits for this command
-    const PathDeletionReport report = deletePaths(paths, others.folders);
+    // Decided again now, against what the machine holds at this moment.
+    const PathDeletionReport report = deleteLeftovers(leftovers, paths, softwareList);
     busy = false;
 
     if (report.allDone()) {
-        const int permanent = report.count(PathOutcome::Removed);
+        const int links = report.count(PathOutcome::Removed);
+        const QString deleted = QString::number(report.deleted());
         const QString text =
-            permanent == 0
-                ? QString::fromUtf8("已删除 %1 个残留文件/目录（已送回收站，可恢复）。").arg(count)
-                : QString::fromUtf8("已删除 %1 个残留文件/目录（其中 %2 个无法送回收站，已永久删除）。")
-                      .arg(count, QString::number(permanent));
+            links == 0 ? QString::fromUtf8("已删除 %1 个残留文件/目录（已送回收站，可恢复）。").arg(deleted)
+                       : QString::fromUtf8("已删除 %1 个残留文件/目录（已送回收站，可恢复；其中 %2 个链接已直接移除，"
+                                           "其指向的内容未动）。")
+                             .arg(deleted, QString::number(links));
         MessageBox::information(this, QString::fromUtf8("已完成"), text);
         built_list(false);
         loadSoftwareList();
         return;
     }
-    const auto remaining = leftoversOfAll();
     MessageBox::warning(this, langText(15).toString(),
-                        langText(26).toString() + "\n\n" + describeDeleteFailure(paths) +
-                            remainderSentence(static_cast<int>(paths.size()), static_cast<int>(remaining.size())));
+                        langText(26).toString() + "\n\n" + describeDeleteFailure(report) + remainderSentence(report));
 }

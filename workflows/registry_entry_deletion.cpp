@@ -3,6 +3,7 @@
 #include "app/message_box.h"
 #include "app/uninstaller_window.h"
 #include "workflows/delete_failure.h"
+#include "engine/leftover_deletion.h"
 #include "workflows/leftover_search.h"
 #include "workflows/named_in_text.h"
 
@@ -89,14 +90,15 @@ void UninstallerWindow::forceDeleteEntry() {
     }
     if (busy) return;
     BusyCommand running(this);  // an exit asked for meanwhile waits for this command
+    // The paths are decided and deleted while the entry's key can still tell
+    // what it records; they go whatever then becomes of the key.
+    const PathDeletionReport report =
+        paths.empty() ? PathDeletionReport{} : deleteLeftovers({entry}, paths, softwareList);
     const bool keyDeleted = deleteRegistryKey(entry.hive, entry.regPath);
-    // The paths go whatever became of the key.
-    const PathDeletionReport report = paths.empty() ? PathDeletionReport{} : deletePaths(paths, others.folders);
     busy = false;
 
     const QString failureNote =
-        report.allDone() ? QString()
-                         : QString::fromUtf8("\n（部分残留文件删除失败：%1）").arg(describeDeleteFailure(paths));
+        report.allDone() ? QString() : QString::fromUtf8("\n（部分残留文件删除失败：%1）").arg(describeDeleteFailure(report));
     if (!keyDeleted) {
         // Files that went are reported even though the entry stays.
         std::vector<std::string> gone;
@@ -111,14 +113,13 @@ void UninstallerWindow::forceDeleteEntry() {
         appendHistory(QString::fromUtf8("强制删除"), name, false, QString::fromUtf8("删除注册表项失败"));
         return;
     }
-    const QString diskNote =
-        paths.empty() ? QString::fromUtf8("\n未发现可删除的磁盘残留目录。")
-                      : QString::fromUtf8("\n已一并删除 %1 个磁盘残留/目录。").arg(QString::number(paths.size())) +
-                            failureNote;
+    const QString deleted = QString::number(report.deleted());
+    const QString diskNote = paths.empty()
+                                 ? QString::fromUtf8("\n未发现可删除的磁盘残留目录。")
+                                 : QString::fromUtf8("\n已一并删除 %1 个磁盘残留/目录。").arg(deleted) + failureNote;
     MessageBox::information(this, QString::fromUtf8("已完成"),
                             QString::fromUtf8("已强制删除该软件条目。%1").arg(diskNote));
-    appendHistory(QString::fromUtf8("强制删除"), name, true,
-                  QString::fromUtf8("注册表项 + %1 个磁盘残留").arg(QString::number(paths.size())));
+    appendHistory(QString::fromUtf8("强制删除"), name, true, QString::fromUtf8("注册表项 + %1 个磁盘残留").arg(deleted));
     built_list(false);
     loadSoftwareList();
 }

@@ -93,12 +93,13 @@ TEST(EntryFolders, AnotherEntrysFolderByComponentWithSharedRootsLeftOut) {
 TEST(EntryFolders, LeftoversNeverIncludeAnotherEntrysFolder) {
     FixtureMachine m;
     m.file(kOther + "\\OtherApp.exe").file(kOther + "\\data.db");
-    m.file("C:\\Users\\User\\AppData\\Roaming\\Stale Tool\\cfg.ini");
+    m.file("C:\\Users\\User\\AppData\\Roaming\\Other App Old\\cfg.ini");
     const std::vector<SoftwareInfo> list = machineList();
-    // A stale entry that records Other App's folder, or whose publisher is named like it.
-    SoftwareInfo stale = listed("Stale Tool", kOther);
+    // A stale entry that records Other App's folder, whose name ties to it, and
+    // whose publisher is named like it.
+    SoftwareInfo stale = listed("Other App Old", kOther);
     stale.publisher = "Other App";
-    const std::vector<std::string> own = {"C:\\Users\\User\\AppData\\Roaming\\Stale Tool"};
+    const std::vector<std::string> own = {"C:\\Users\\User\\AppData\\Roaming\\Other App Old"};
     EXPECT_EQ(residualCandidates(stale, true, otherEntries(list, {stale.orgPath})), own);
     EXPECT_EQ(residualCandidates(stale, true, otherEntries(list, {})), own);
     // Left out with it, Other App's folder is the stale entry's to clean.
@@ -177,7 +178,7 @@ TEST(FreshGuard, HoldsEveryEntryTheRegistryRecordsNowButTheOnesLeftOut) {
         {"nobody's", "D:\\Stale", false},
     };
     for (const auto& c : cases) EXPECT_EQ(held(c.folder, others), c.another) << c.why;
-    EXPECT_NE(std::find(others.publishers.begin(), others.publishers.end(), "Qux Labs"), others.publishers.end());
+    EXPECT_NE(std::find(others.names.begin(), others.names.end(), "Qux Labs"), others.names.end());
 
     // Left out by key path as the list names it: the 32-bit entry alone, not
     // its 64-bit namesake; key paths compare without case.
@@ -186,8 +187,8 @@ TEST(FreshGuard, HoldsEveryEntryTheRegistryRecordsNowButTheOnesLeftOut) {
     EXPECT_TRUE(held("D:\\Tool64", without32));
     const OtherEntries withoutTwin = otherEntries({}, {kUserKey + "QuxUser"});
     EXPECT_FALSE(held("C:\\Users\\User\\AppData\\Local\\Programs\\Qux", withoutTwin));
-    EXPECT_EQ(std::find(withoutTwin.publishers.begin(), withoutTwin.publishers.end(), "Qux Labs"),
-              withoutTwin.publishers.end());
+    EXPECT_EQ(std::find(withoutTwin.names.begin(), withoutTwin.names.end(), "Qux Labs"),
+              withoutTwin.names.end());
 }
 
 TEST(FreshGuard, ComparesFoldersAsTheDiskResolvesLinksInAParent) {

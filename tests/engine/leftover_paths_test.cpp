@@ -21,10 +21,16 @@ SoftwareInfo orphan(const std::string& name, const std::string& publisher, const
     return sw;
 }
 
+// The entry's leftovers judged against what the machine holds now.
+std::vector<std::string> candidates(const SoftwareInfo& sw, bool force) {
+    return residualCandidates(sw, force, otherEntries({}, {sw.orgPath}));
+}
+
 }  // namespace
 
 TEST(LeftoverPaths, EveryPlaceInOrderEachOnce) {
     FixtureMachine m;
+    m.setting("drives", "D", "fixed");
     for (const std::string& dir : std::vector<std::string>{kLocal + "\\Acme Tool", kLocal + "\\Programs\\Acme Tool", kRoaming + "\\Acme", "C:\\ProgramData\\Acme Tool",
           kCommonStartMenu + "\\Acme Tool", kStartMenu + "\\Programs\\Acme", "C:\\Users\\User\\Desktop\\Acme",
           "D:\\Tools\\Acme Tool"})
@@ -37,44 +43,47 @@ TEST(LeftoverPaths, EveryPlaceInOrderEachOnce) {
         kStartMenu + "\\Programs\\Acme", "C:\\Users\\Public\\Desktop\\Acme.lnk", "D:\\Tools\\Acme Tool",
     };
     SoftwareInfo sw = orphan("Acme Tool", "Acme", "D:\\Tools\\Acme Tool");
-    EXPECT_EQ(residualCandidates(sw, false), expected);
+    EXPECT_EQ(candidates(sw, false), expected);
 
     sw.isOrphaned = false;
-    EXPECT_TRUE(residualCandidates(sw, false).empty());
-    EXPECT_EQ(residualCandidates(sw, true), expected);
+    EXPECT_TRUE(candidates(sw, false).empty());
+    EXPECT_EQ(candidates(sw, true), expected);
 
-    EXPECT_EQ(residualCandidates(orphan("Acme", "Acme"), false),
+    EXPECT_EQ(candidates(orphan("Acme", "Acme"), false),
               (std::vector<std::string>{kRoaming + "\\Acme", kStartMenu + "\\Programs\\Acme",
                                         "C:\\Users\\Public\\Desktop\\Acme.lnk"}));
 }
 
 TEST(LeftoverPaths, InstallFolderOrTheUninstallersFolder) {
     FixtureMachine m;
+    m.setting("drives", "D", "fixed");
     m.folder("C:\\Program Files\\Acme").folder("D:\\Apps\\Acme").file("C:\\Windows\\unins.exe");
-    EXPECT_TRUE(residualCandidates(orphan("X", "", "C:\\Program Files\\Acme"), false).empty());
-    EXPECT_TRUE(residualCandidates(orphan("X", "", "", "C:\\Windows\\unins.exe /S"), false).empty());
-    EXPECT_EQ(residualCandidates(orphan("X", "", "", "\"D:\\Apps\\Acme\\unins.exe\" /S"), false),
+    EXPECT_TRUE(candidates(orphan("Acme", "", "C:\\Program Files\\Acme"), false).empty());
+    EXPECT_TRUE(candidates(orphan("X", "", "", "C:\\Windows\\unins.exe /S"), false).empty());
+    EXPECT_EQ(candidates(orphan("Acme", "", "", "\"D:\\Apps\\Acme\\unins.exe\" /S"), false),
               std::vector<std::string>{"D:\\Apps\\Acme"});
+    // Nothing ties the uninstaller's folder to an entry of another name.
+    EXPECT_TRUE(candidates(orphan("X", "", "", "\"D:\\Apps\\Acme\\unins.exe\" /S"), false).empty());
     // An install folder written as one of its NTFS streams names the folder
     // (C:\Windows, D:\Apps\Acme) itself: never offered in that form.
     for (const char* folder : {"C:\\Windows::$INDEX_ALLOCATION", "D:\\Apps\\Acme:$I30:$INDEX_ALLOCATION",
                                "D:\\Apps\\Acme::$DATA"}) {
         m.folder(folder);  // the hosted drives keep such names as plain folders
-        EXPECT_TRUE(residualCandidates(orphan("X", "", folder), false).empty()) << folder;
+        EXPECT_TRUE(candidates(orphan("X", "", folder), false).empty()) << folder;
     }
     // A broken entry whose install folder is a user's well-known folder lists nothing.
     for (const char* folder : {"C:\\Users\\User\\Downloads", "C:\\Users\\User\\AppData", "C:\\Users\\User\\Documents\\",
                                "C:\\Users\\User\\Desktop\\..\\Downloads"})
-        EXPECT_TRUE(residualCandidates(orphan("X", "", folder), false).empty()) << folder;
+        EXPECT_TRUE(candidates(orphan("X", "", folder), false).empty()) << folder;
 }
 
 TEST(LeftoverPaths, NamesThatAreNoFolderNameMakeNoCandidate) {
     FixtureMachine m;
     m.folder(kLocal + "\\Sub\\Dir").folder(kRoaming + "\\Microsoft\\Crypto").folder("C:\\ProgramData\\x");
     for (const char* name : {".", "..", "...", " ", ". .", "Sub\\Dir", "Sub/Dir", "..\\..\\..", "..\\Local"})
-        EXPECT_TRUE(residualCandidates(orphan(name, name), false).empty()) << name;
+        EXPECT_TRUE(candidates(orphan(name, name), false).empty()) << name;
     // A publisher whose folder holds the user's Start menu is not offered either.
-    EXPECT_TRUE(residualCandidates(orphan("Nothing Here", "Microsoft"), false).empty());
+    EXPECT_TRUE(candidates(orphan("Nothing Here", "Microsoft"), false).empty());
 }
 
 TEST(LeftoverPaths, PublisherFoldersOnlyWhenNoOtherEntryShares) {
@@ -83,15 +92,18 @@ TEST(LeftoverPaths, PublisherFoldersOnlyWhenNoOtherEntryShares) {
     m.folder("C:\\ProgramData\\Mozilla").folder(kLocal + "\\Mozilla");
     const SoftwareInfo sw = orphan("Mozilla Thunderbird", "Mozilla");
     const std::vector<std::string> own = {kLocal + "\\Mozilla Thunderbird"};
+    // Roaming's Mozilla holds Firefox's profiles: a vendor's folder holding
+    // what does not tie to the entry is not its own.
     const std::vector<std::string> withPublisher = {kLocal + "\\Mozilla Thunderbird", kLocal + "\\Mozilla",
-                                                    kRoaming + "\\Mozilla", "C:\\ProgramData\\Mozilla"};
+                                                    "C:\\ProgramData\\Mozilla"};
     struct Case {
         std::vector<std::string> otherPublishers;
         const std::vector<std::string>& expected;
     } cases[] = {
         {{}, withPublisher},
-        {{"Acme", "Mozillas", "Mozilla Foundation"}, withPublisher},
+        {{"Acme", "Mozillas"}, withPublisher},
         {{"Acme", "Mozilla"}, own},
+        {{"Mozilla Foundation"}, own},
         {{"  mozilla\t"}, own},
         {{"MOZILLA "}, own},
     };
@@ -113,7 +125,8 @@ TEST(LeftoverPaths, PublishersComparedAsPeopleWriteThem) {
     const std::vector<std::string> own = {kLocal + "\\Stale Fabrikam Tool"};
     for (const char* other : {"Fabrikam, Inc.", "FABRIKAM LLC", "Fabrikam GmbH", "fabrikam corporation", "Fabrikam S.A."})
         EXPECT_EQ(residualCandidates(sw, false, {{other}, {}}), own) << other;
-    EXPECT_EQ(residualCandidates(sw, false, {{"Fabrikam Studios"}, {}}),
+    EXPECT_EQ(residualCandidates(sw, false, {{"Fabrikam Studios"}, {}}), own);
+    EXPECT_EQ(residualCandidates(sw, false, {{"Fabrikams"}, {}}),
               (std::vector<std::string>{kLocal + "\\Stale Fabrikam Tool", kRoaming + "\\Fabrikam"}));
 }
 
@@ -122,50 +135,75 @@ TEST(LeftoverPaths, NameFoldersByTheNameBeforeItsVersion) {
     m.folder(kRoaming + "\\Stale Tool").folder("C:\\ProgramData\\Stale Tool").file("C:\\Users\\User\\Desktop\\Stale Tool.lnk");
     SoftwareInfo sw = orphan("Stale Tool (1.0)", "");
     sw.displayVersion = "1.0";
-    EXPECT_EQ(residualCandidates(sw, false),
+    EXPECT_EQ(candidates(sw, false),
               (std::vector<std::string>{kRoaming + "\\Stale Tool", "C:\\ProgramData\\Stale Tool",
                                         "C:\\Users\\User\\Desktop\\Stale Tool.lnk"}));
 }
 
-TEST(LeftoverPaths, AGuessedInstallFolderGoesOnlyWhenItsNameTiesItToTheEntry) {
+// The install folder goes on evidence that it is the entry's own: its key
+// records it now, it is its icon's or uninstaller's folder inside a folder
+// tied to its name, or its own name ties to the entry. A guess is none.
+TEST(LeftoverPaths, AnInstallFolderGoesOnlyOnEvidenceThatItIsTheEntrys) {
     FixtureMachine m;
+    m.setting("drives", "D", "fixed").setting("environment", "SystemDrive", "C:");
     m.registry(R"([HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\StaleKey]
 "DisplayName"="Stale Tool"
 "InstallLocation"="%SystemDrive%\\Recorded\\Place")");
-    m.setting("environment", "SystemDrive", "C:");
     for (const char* dir : {"D:\\Portable\\PortaChat", "D:\\Apps\\Stale-Tool_x64 2.1", "D:\\Apps\\StaleKey",
-                            "C:\\Recorded\\Place", "D:\\Icons\\Here", "D:\\Apps\\Client"})
+                            "C:\\Recorded\\Place", "D:\\Icons\\Here", "D:\\Apps\\Client", "D:\\Stale Tool\\bin",
+                            "D:\\Stale Tool\\Cache\\bin\\x", "D:\\Setups", "D:\\Stale Tool\\uninst"})
         m.folder(dir);
-    const auto entry = [](const std::string& installLocation, bool inferred) {
+    const std::string recorded = "C:\\Recorded\\Place";
+    struct Case {
+        const char* why;
+        std::string installLocation, icon, uninstaller;
+        std::vector<std::string> offered;
+    } cases[] = {
+        {"found by searching the disk for Client.exe", "D:\\Portable\\PortaChat", "D:\\Gone\\Client.exe,0", "", {recorded}},
+        {"a generic name ties to nothing", "D:\\Apps\\Client", "", "", {recorded}},
+        {"its name ties", "D:\\Apps\\Stale-Tool_x64 2.1", "", "", {"D:\\Apps\\Stale-Tool_x64 2.1", recorded}},
+        {"named after the key", "D:\\Apps\\StaleKey\\", "", "", {"D:\\Apps\\StaleKey\\", recorded}},
+        {"the key's InstallLocation, expanded", recorded, "", "", {recorded}},
+        {"the same folder written otherwise", "c:/recorded/place/", "", "", {"c:/recorded/place/"}},
+        {"the icon's folder, nothing tying it", "D:\\Icons\\Here", "D:\\Icons\\Here\\Client.exe,0", "", {recorded}},
+        {"the icon's folder in one named after it", "D:\\Stale Tool\\bin", "\"D:\\Stale Tool\\bin\\tool.exe\",0", "",
+         {"D:\\Stale Tool\\bin", recorded}},
+        {"a folder holding the icon's folder", "D:\\Stale Tool\\Cache", "D:\\Stale Tool\\Cache\\bin\\tool.exe", "",
+         {recorded}},
+        {"a folder inside the icon's folder", "D:\\Stale Tool\\Cache\\bin\\x", "D:\\Stale Tool\\Cache\\bin\\tool.exe", "",
+         {recorded}},
+        {"the setup program's folder", "", "", "D:\\Setups\\StaleToolSetup.exe /uninstall", {recorded}},
+        {"the uninstaller's folder in one named after it", "", "", "\"D:\\Stale Tool\\uninst\\unins000.exe\"",
+         {"D:\\Stale Tool\\uninst", recorded}},
+    };
+    for (const auto& c : cases) {
         SoftwareInfo sw(std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\StaleKey"));
         sw.displayName = "Stale Tool (1.0)";
         sw.displayVersion = "1.0";
-        sw.displayIcon = "D:\\Icons\\Here\\Client.exe,0";
-        sw.installLocation = installLocation;
-        sw.installLocationInferred = inferred;
+        sw.installLocation = c.installLocation;
+        sw.displayIcon = c.icon;
+        sw.uninstallString = c.uninstaller;
+        sw.installLocationInferred = true;  // a guess or not, evidence decides
         sw.isOrphaned = true;
-        return sw;
-    };
-    struct Case {
-        const char* folder;
-        bool inferred;
-        bool offered;
-    } cases[] = {
-        {"D:\\Portable\\PortaChat", true, false},  // found by searching the disk for Client.exe
-        {"D:\\Portable\\PortaChat", false, false}, // the same from the cache: the key does not name it
-        {"D:\\Apps\\Client", false, false},        // a generic name ties to nothing
-        {"D:\\Apps\\Stale-Tool_x64 2.1", true, true},
-        {"D:\\Apps\\StaleKey\\", true, true},       // named after the key
-        {"C:\\Recorded\\Place", false, true},       // the key's InstallLocation, expanded
-        {"c:/recorded/place/", false, true},
-        {"C:\\Recorded\\Place", true, false},       // a guess that happens to be there is still a guess
-        {"D:\\Icons\\Here", false, true},           // the icon's folder
-    };
-    for (const auto& c : cases) {
-        const std::vector<std::string> found = residualCandidates(entry(c.folder, c.inferred), false);
-        EXPECT_EQ(found == std::vector<std::string>{c.folder}, c.offered) << c.folder << " " << c.inferred;
-        if (!c.offered) {
-            EXPECT_TRUE(found.empty()) << c.folder;
-        }
+        EXPECT_EQ(candidates(sw, false), c.offered) << c.why;
     }
+}
+
+// A folder only a name ties to the entry is not its own when another entry
+// bears that name too: a live twin, or a program whose name holds it.
+TEST(LeftoverPaths, AFolderTiedOnlyByANameAnotherBearsStays) {
+    FixtureMachine m;
+    m.setting("drives", "D", "fixed");
+    m.folder("D:\\Apps\\Qux").folder(kRoaming + "\\Qux").folder("D:\\Qux\\bin");
+    SoftwareInfo sw = orphan("Qux", "", "D:\\Apps\\Qux");
+    EXPECT_EQ(residualCandidates(sw, true, {{"Other"}, {}}),
+              (std::vector<std::string>{kRoaming + "\\Qux", "D:\\Apps\\Qux"}));
+    for (const char* other : {"Qux", "QUX", "Qux Helper", "Qux Labs Inc."})
+        EXPECT_TRUE(residualCandidates(sw, true, {{other}, {}}).empty()) << other;
+    EXPECT_EQ(residualCandidates(sw, true, {{"Quxi", "Quick Qu"}, {}}),
+              (std::vector<std::string>{kRoaming + "\\Qux", "D:\\Apps\\Qux"}));
+    // The folder of its own icon, inside one named after it, is its own whoever else bears the name.
+    sw.installLocation = "D:\\Qux\\bin";
+    sw.displayIcon = "D:\\Qux\\bin\\qux.exe";
+    EXPECT_EQ(residualCandidates(sw, true, {{"Qux"}, {}}), (std::vector<std::string>{"D:\\Qux\\bin"}));
 }

@@ -16,6 +16,10 @@ namespace {
 
 const std::string kLocal = "C:\\Users\\User\\AppData\\Local";
 
+// Deletes the paths as the deletion step does, against what the machine holds
+// now: whether every one was done.
+bool deleteAll(const std::vector<std::string>& paths) { return deletePaths(paths, otherEntries({}, {})).allDone(); }
+
 class PathDeletion : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,7 +87,7 @@ TEST_F(PathDeletion, ProtectedFormsAreNeverTouchedAndEachIsLoggedOnce) {
     const auto before = snapshot();
     int expectedLines = 0;
     for (const char* form : forms) {
-        EXPECT_FALSE(deletePathsToRecycleBin({form})) << form;
+        EXPECT_FALSE(deleteAll({form})) << form;
         EXPECT_EQ(detectionLines().size(), ++expectedLines) << form;
         EXPECT_EQ(detectionLines().last(), QString::fromUtf8("尝试删除受保护路径(原始)：") + form) << form;
     }
@@ -92,7 +96,7 @@ TEST_F(PathDeletion, ProtectedFormsAreNeverTouchedAndEachIsLoggedOnce) {
 
 TEST_F(PathDeletion, MixedListDeletesWhatMayGoAndReportsTheRefusal) {
     m.file(kLocal + "\\App\\cache.bin").file("C:\\Users\\User\\Desktop\\App.lnk");
-    EXPECT_FALSE(deletePathsToRecycleBin({"C:\\Windows", kLocal + "\\App", kLocal + "\\Missing",
+    EXPECT_FALSE(deleteAll({"C:\\Windows", kLocal + "\\App", kLocal + "\\Missing",
                                           "C:\\Users\\User\\Desktop\\App.lnk"}));
     EXPECT_FALSE(fs::exists(m.host(kLocal + "\\App")));
     EXPECT_TRUE(recycled("App"));
@@ -100,10 +104,10 @@ TEST_F(PathDeletion, MixedListDeletesWhatMayGoAndReportsTheRefusal) {
     EXPECT_EQ(detectionLines().size(), 1);
     EXPECT_TRUE(fs::exists(m.host("C:\\Windows\\System32\\kernel32.dll")));
 
-    EXPECT_TRUE(deletePathsToRecycleBin({}));
-    EXPECT_TRUE(deletePathsToRecycleBin({kLocal + "\\Missing", "D:\\Gone\\x"}));
+    EXPECT_TRUE(deleteAll({}));
+    EXPECT_TRUE(deleteAll({kLocal + "\\Missing", "D:\\Gone\\x"}));
     m.folder(kLocal + "\\Other");
-    EXPECT_TRUE(deletePathsToRecycleBin({"C:/Users/User/AppData/Local/Other/"}));
+    EXPECT_TRUE(deleteAll({"C:/Users/User/AppData/Local/Other/"}));
     EXPECT_FALSE(fs::exists(m.host(kLocal + "\\Other")));
     EXPECT_EQ(detectionLines().size(), 1);
 }
@@ -116,7 +120,7 @@ TEST_F(PathDeletion, JunctionsAreJudgedByWhereTheyLead) {
     link(kLocal + "\\App\\ToData", m.host("D:\\Data"));
     const auto before = snapshot();
 
-    EXPECT_FALSE(deletePathsToRecycleBin({kLocal + "\\App\\ToWindows", kLocal + "\\App\\ToDownloads",
+    EXPECT_FALSE(deleteAll({kLocal + "\\App\\ToWindows", kLocal + "\\App\\ToDownloads",
                                           kLocal + "\\App\\ToOutside", kLocal + "\\Out\\host.txt"}));
     EXPECT_EQ(snapshot(), before);
     const QStringList lines = detectionLines();
@@ -131,35 +135,39 @@ TEST_F(PathDeletion, JunctionsAreJudgedByWhereTheyLead) {
     // was checked; a link so named goes alone.
     m.file("D:\\Data\\Old\\x.txt").file("D:\\Data\\Sub\\keep.txt");
     link("D:\\Data\\Sub\\ToOld", m.host("D:\\Data\\Old"));
-    EXPECT_TRUE(deletePathsToRecycleBin({kLocal + "\\App\\ToData\\Sub\\ToOld. ", kLocal + "\\App\\ToData\\Old"}));
+    EXPECT_TRUE(deleteAll({kLocal + "\\App\\ToData\\Sub\\ToOld. ", kLocal + "\\App\\ToData\\Old"}));
     EXPECT_FALSE(fs::exists(fs::symlink_status(m.host("D:\\Data\\Sub\\ToOld"))));
     EXPECT_FALSE(fs::exists(m.host("D:\\Data\\Old")));
     EXPECT_TRUE(fs::exists(m.host("D:\\$Recycle.Bin\\1\\Old\\x.txt")));
     EXPECT_TRUE(fs::exists(m.host("D:\\Data\\Sub\\keep.txt")));
 
     // A junction to an ordinary folder goes alone; its target stays whole.
-    EXPECT_TRUE(deletePathsToRecycleBin({kLocal + "\\App\\ToData"}));
+    EXPECT_TRUE(deleteAll({kLocal + "\\App\\ToData"}));
     EXPECT_FALSE(fs::exists(fs::symlink_status(m.host(kLocal + "\\App\\ToData"))));
     EXPECT_TRUE(fs::exists(m.host("D:\\Data\\keep.txt")));
 }
 
-TEST_F(PathDeletion, RefusedRecycleFallsBackToPermanentRemovalThatNeverFollowsLinks) {
+TEST_F(PathDeletion, WhatTheRecycleBinRefusesStaysWhole) {
     m.file(kLocal + "\\App\\data.bin").file(kLocal + "\\App\\app.exe").file(kLocal + "\\Lone\\locked.dll");
     m.file(kLocal + "\\Other\\x.txt");
     link(kLocal + "\\App\\ToWindows", m.host("C:\\Windows"));
     link(kLocal + "\\App\\ToOutside", outside);
     m.setting("faults", "in-use", kLocal + "\\App\\app.exe;" + kLocal + "\\Lone\\locked.dll");
 
-    EXPECT_FALSE(deletePathsToRecycleBin({kLocal + "\\App", kLocal + "\\Lone\\locked.dll", kLocal + "\\Other"}));
-    // The folder went permanently, but for the file in use; its links went as links.
-    EXPECT_TRUE(fs::exists(m.host(kLocal + "\\App\\app.exe")));
-    EXPECT_FALSE(fs::exists(m.host(kLocal + "\\App\\data.bin")));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(m.host(kLocal + "\\App\\ToWindows"))));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(m.host(kLocal + "\\App\\ToOutside"))));
+    const PathDeletionReport report =
+        deletePaths({kLocal + "\\App", kLocal + "\\Lone\\locked.dll", kLocal + "\\Other"}, otherEntries({}, {}));
+    EXPECT_EQ(report.outcomes,
+              (std::vector<PathOutcome>{PathOutcome::Failed, PathOutcome::Failed, PathOutcome::Recycled}));
+    EXPECT_EQ(report.deleted(), 1);
+    // A file in use is a running program's: its folder stays whole, nothing goes for good.
+    for (const char* kept : {"\\App\\app.exe", "\\App\\data.bin", "\\Lone\\locked.dll"})
+        EXPECT_TRUE(fs::exists(m.host(kLocal + kept))) << kept;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(m.host(kLocal + "\\App\\ToWindows"))));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(m.host(kLocal + "\\App\\ToOutside"))));
     EXPECT_TRUE(fs::exists(m.host("C:\\Windows\\System32\\kernel32.dll")));
     EXPECT_TRUE(fs::exists(outside / "host.txt"));
-    EXPECT_TRUE(fs::exists(m.host(kLocal + "\\Lone\\locked.dll")));
     EXPECT_FALSE(fs::exists(m.host(kLocal + "\\Other"))) << "later paths are still processed";
+    EXPECT_TRUE(recycled("x.txt"));
     EXPECT_TRUE(detectionLines().isEmpty()) << "failures are no refusals";
 }
 
@@ -172,25 +180,26 @@ TEST_F(PathDeletion, ReportSaysWhereEachPathWent) {
     const std::vector<std::string> paths = {kLocal + "\\App", "D:\\Stuck", kLocal + "\\Link",
                                             kLocal + "\\Missing", "C:\\Windows", kLocal + "\\Locked"};
 
-    const PathDeletionReport report = deletePaths(paths);
+    const PathDeletionReport report = deletePaths(paths, otherEntries({}, {}));
     EXPECT_EQ(report.paths, paths);
-    const std::vector<PathOutcome> expected = {PathOutcome::Recycled, PathOutcome::Removed, PathOutcome::Removed,
+    const std::vector<PathOutcome> expected = {PathOutcome::Recycled, PathOutcome::Failed,  PathOutcome::Removed,
                                                PathOutcome::Missing,  PathOutcome::Refused, PathOutcome::Failed};
     EXPECT_EQ(report.outcomes, expected);
     EXPECT_FALSE(report.allDone());
-    EXPECT_EQ(report.count(PathOutcome::Removed), 2);
-    EXPECT_EQ(report.pathsWith(PathOutcome::Removed), (std::vector<std::string>{"D:\\Stuck", kLocal + "\\Link"}));
+    EXPECT_EQ(report.count(PathOutcome::Removed), 1);
+    EXPECT_EQ(report.deleted(), 2);
+    EXPECT_EQ(report.pathsWith(PathOutcome::Failed), (std::vector<std::string>{"D:\\Stuck", kLocal + "\\Locked"}));
     EXPECT_TRUE(recycled("App"));
-    EXPECT_FALSE(fs::exists(m.host("D:\\Stuck"))) << "the Recycle Bin refused it; it went for good";
+    EXPECT_TRUE(fs::exists(m.host("D:\\Stuck\\data.bin"))) << "the Recycle Bin refused it; it stays";
     EXPECT_TRUE(fs::exists(m.host("D:\\Data\\keep.txt")));
     EXPECT_TRUE(fs::exists(m.host(kLocal + "\\Locked\\in-use.dll")));
 
-    EXPECT_TRUE(deletePaths({kLocal + "\\Missing"}).allDone());
+    EXPECT_TRUE(deletePaths({kLocal + "\\Missing"}, otherEntries({}, {})).allDone());
 }
 
 TEST_F(PathDeletion, RecycleBinIsNoLeftoverEvenWhenAnEntryNamesIt) {
     m.file(kLocal + "\\Old\\letter.doc", "dear");
-    ASSERT_TRUE(deletePathsToRecycleBin({kLocal + "\\Old"}));
+    ASSERT_TRUE(deleteAll({kLocal + "\\Old"}));
     ASSERT_TRUE(recycled("letter.doc"));
     m.setting("drives", "D", "fixed");
     m.file("D:\\$Recycle.Bin\\S-1-5-21\\$R0001.txt", "recycled on D");
@@ -201,8 +210,8 @@ TEST_F(PathDeletion, RecycleBinIsNoLeftoverEvenWhenAnEntryNamesIt) {
         sw.displayName = "Broken";
         sw.installLocation = bin;
         sw.isOrphaned = true;
-        EXPECT_TRUE(residualCandidates(sw, true).empty()) << bin;
-        EXPECT_FALSE(deletePathsToRecycleBin({bin})) << bin;
+        EXPECT_TRUE(residualCandidates(sw, true, otherEntries({}, {})).empty()) << bin;
+        EXPECT_FALSE(deleteAll({bin})) << bin;
     }
     EXPECT_TRUE(recycled("letter.doc"));
     EXPECT_EQ(FixtureMachine::readHostFile(m.host("C:\\$Recycle.Bin\\1\\Old\\letter.doc")), "dear");
@@ -213,12 +222,12 @@ TEST_F(PathDeletion, RecycleBinIsNoLeftoverEvenWhenAnEntryNamesIt) {
 TEST_F(PathDeletion, AnotherProgramsFolderIsRefusedWhereverThePathReachesIt) {
     m.file("D:\\Long\\Tool\\tool.exe").file("D:\\Long\\Stale\\old.dat").file(kLocal + "\\Mine\\cfg.ini");
     link("D:\\Short", m.host("D:\\Long"));
-    const EntryFolders heldByOthers({[] {
+    const OtherEntries heldByOthers{{}, EntryFolders({[] {
         SoftwareInfo tool;
         tool.orgPath = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool";
         tool.installLocation = "D:\\Long\\Tool";
         return tool;
-    }()});
+    }()}), {}, {}};
     const auto before = snapshot();
 
     const std::vector<std::string> paths = {"D:\\Short\\Tool", "D:\\Long\\Tool\\tool.exe", "D:\\Short"};
@@ -245,4 +254,21 @@ TEST_F(PathDeletion, AnotherProgramsFolderIsRefusedWhereverThePathReachesIt) {
     EXPECT_FALSE(fs::exists(m.host("D:\\Long\\Stale")));
     EXPECT_FALSE(fs::exists(m.host(kLocal + "\\Mine")));
     EXPECT_TRUE(fs::exists(m.host("D:\\Long\\Tool\\tool.exe")));
+}
+
+// A link named through a link in one of its folders is judged where it lies
+// itself: a profile's Music folder moved to another drive by a junction is
+// never removed, though neither the listed path nor its target is protected.
+TEST_F(PathDeletion, ALinkIsJudgedWhereItLiesBeforeItIsRemoved) {
+    m.file("D:\\Music\\song.mp3");
+    fs::remove_all(m.host("C:\\Users\\User\\Music"));
+    link("C:\\Users\\User\\Music", m.host("D:\\Music"));
+    link("D:\\Profile", m.host("C:\\Users\\User"));
+
+    const PathDeletionReport report = deletePaths({"D:\\Profile\\Music"}, otherEntries({}, {}));
+    EXPECT_EQ(report.outcomes, std::vector<PathOutcome>{PathOutcome::Refused});
+    EXPECT_TRUE(fs::is_symlink(m.host("C:\\Users\\User\\Music")));
+    EXPECT_TRUE(fs::exists(m.host("D:\\Music\\song.mp3")));
+    EXPECT_EQ(detectionLines(), QStringList{QString::fromUtf8("尝试删除受保护路径(junction解析)：") +
+                                            "D:\\Profile\\Music -> C:\\Users\\User\\Music"});
 }

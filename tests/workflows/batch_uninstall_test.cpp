@@ -230,8 +230,8 @@ TEST(BatchUninstall, CleanAllDeletesEverythingOrExplainsAndStays) {
 }
 
 // The programs removed together are judged together: the folder of the
-// publisher they alone share is theirs to clean; one that a program still
-// installed shares is not offered, and stays.
+// publisher they alone share, holding only their folders, is theirs to clean;
+// one that a program still installed shares is not offered, and stays.
 TEST(BatchUninstall, LeftoversOfTheRemovedProgramsAreJudgedTogether) {
     const std::string roaming = "C:\\Users\\User\\AppData\\Roaming";
     const std::string vendorFolder = roaming + "\\Acme";
@@ -241,7 +241,7 @@ TEST(BatchUninstall, LeftoversOfTheRemovedProgramsAreJudgedTogether) {
         const std::string acme = "\"Publisher\"=\"Acme\"\n";
         m.userProgram("AcmeEditor", "Acme Editor", "", acme).userProgram("AcmeViewer", "Acme Viewer", "", acme);
         if (anotherStays) m.userProgram("AcmePlayer", "Acme Player", "", acme);
-        m.file(vendorFolder + "\\shared.ini", "x");
+        m.file(vendorFolder + "\\Editor\\shared.ini", "x").file(vendorFolder + "\\Acme Viewer.ini", "x");
         m.file(roaming + "\\Acme Editor\\settings.ini", "x");
         UninstallWindow u;
         u.select({"Acme Editor", "Acme Viewer"});
@@ -261,7 +261,7 @@ TEST(BatchUninstall, LeftoversOfTheRemovedProgramsAreJudgedTogether) {
         EXPECT_TRUE(paths.contains(QString::fromStdString(roaming + "\\Acme Editor"))) << listed.toStdString();
         EXPECT_EQ(paths.contains(QString::fromStdString(vendorFolder)), !anotherStays) << listed.toStdString();
         EXPECT_FALSE(m.exists(roaming + "\\Acme Editor"));
-        EXPECT_EQ(m.exists(vendorFolder + "\\shared.ini"), anotherStays);
+        EXPECT_EQ(m.exists(vendorFolder + "\\Editor\\shared.ini"), anotherStays);
         MessageBox::clearAnswers();
     }
 }

@@ -44,6 +44,15 @@ TEST(DeleteFailure, FirstExistingPathOnAnUnusableVolumeDecides) {
     // The same list before any probe of G: the gone path is still not asked about.
     EXPECT_EQ(describeDeleteFailure({"G:\\Gone\\x.txt"}), kInUse);
     EXPECT_EQ(volumeAccessStatus("G:\\Here\\d.txt"), kAccessible);
+
+    // From a report: the paths it failed on give the reason; paths it kept as
+    // another's say so; paths it deleted decide nothing.
+    const QString kept = u("部分目录属于其它程序或受系统保护，已保留未删除。");
+    using O = PathOutcome;
+    const std::vector<std::string> paths = {"D:\\Locked\\a.txt", "C:\\Data\\in-use.dll", "E:\\Here\\b.txt"};
+    EXPECT_EQ(describeDeleteFailure(PathDeletionReport{paths, {O::Recycled, O::Failed, O::Refused}}), kInUse + kept);
+    EXPECT_EQ(describeDeleteFailure(PathDeletionReport{paths, {O::Refused, O::Recycled, O::Refused}}), kept);
+    EXPECT_EQ(describeDeleteFailure(PathDeletionReport{paths, {O::Failed, O::Failed, O::Recycled}}), kReadOnly);
 }
 
 TEST(DeleteFailure, DriveLabelAndRemainder) {
@@ -56,15 +65,20 @@ TEST(DeleteFailure, DriveLabelAndRemainder) {
     };
     for (const auto& l : labels) EXPECT_EQ(driveLabel(l.path), u(l.label)) << l.path;
 
+    // Counted from what the deletion did: a refused, failed or missing path was not deleted by it.
+    using O = PathOutcome;
     struct Remainder {
-        int attempted, remaining;
+        std::vector<PathOutcome> outcomes;
         const char* sentence;
     } remainders[] = {
-        {3, 2, "\n\n已删除 1 个，仍有 2 个残留未删除（可能被占用或无权限）。"},
-        {3, 0, "\n\n已删除 3 个残留。"},
-        {2, 2, ""},
-        {2, 3, ""},
+        {{O::Recycled, O::Failed, O::Refused}, "\n\n已删除 1 个，仍有 2 个残留未删除（可能被占用或无权限）。"},
+        {{O::Recycled, O::Removed, O::Missing}, "\n\n已删除 2 个残留。"},
+        {{O::Failed, O::Refused}, ""},
+        {{O::Missing, O::Failed}, ""},
+        {{}, ""},
     };
-    for (const auto& r : remainders)
-        EXPECT_EQ(remainderSentence(r.attempted, r.remaining), u(r.sentence)) << r.attempted << "/" << r.remaining;
+    for (const auto& r : remainders) {
+        const PathDeletionReport report{std::vector<std::string>(r.outcomes.size(), "C:\\x"), r.outcomes};
+        EXPECT_EQ(remainderSentence(report), u(r.sentence)) << ::testing::PrintToString(r.outcomes);
+    }
 }

@@ -25,23 +25,27 @@ SoftwareInfo leftover(const std::string& name, const std::string& installLocatio
 class LeftoverCheck : public FlowTest {
 protected:
     LeftoverCheck() {
-        m.file(kRoaming + "\\Ghost\\settings.ini").file("D:\\Apps\\Ghost\\data.bin").file("D:\\Apps\\Markup\\m.dat");
+        m.file(kRoaming + "\\Ghost\\settings.ini").file("D:\\Apps\\Ghost\\data.bin").file("D:\\Apps\\Img Src\\m.dat");
         m.file(kRoaming + "\\Keep\\keep.ini").file("C:\\Windows\\System32\\kernel32.dll");
-        m.file("D:\\Apps\\GhostX\\x.dat").file("D:\\Apps\\Markup.old\\m.dat");  // same beginnings, not leftovers
+        m.file("D:\\Apps\\GhostX\\x.dat").file("D:\\Apps\\Img Src.old\\m.dat");  // same beginnings, not leftovers
         entry("Keep", R"("DisplayName"="Keep")");
     }
-    // The list as a scan would give it: Ghost's name is lost, another name is markup.
+    // The list as a scan would give it: Ghost's name is lost, another name is
+    // markup (its folder is named after its first words).
     void showLeftovers() {
+        // The nameless entry's key still records its folder: nothing else ties it to the folder.
+        entry("Nameless", R"("InstallLocation"="D:\\Apps\\Ghost"
+"UninstallString"="\"D:\\Apps\\Ghost\\uninst.exe\"")");
         w.buildUi();
         built = true;
         SoftwareInfo ghost = leftover("Ghost", "D:\\Apps\\Ghost");
         SoftwareInfo nameless = leftover("", "D:\\Apps\\Ghost");
         SoftwareInfo alive = leftover("Keep", "");
         alive.isOrphaned = false;
-        WindowTestAccess::showList(w, {ghost, leftover(kMarkup, "D:\\Apps\\Markup"), leftover("Vanished", ""),
+        WindowTestAccess::showList(w, {ghost, leftover(kMarkup, "D:\\Apps\\Img Src"), leftover("Vanished", ""),
                                        nameless, alive});
     }
-    const std::vector<std::string> found = {kRoaming + "\\Ghost", "D:\\Apps\\Ghost", "D:\\Apps\\Markup"};
+    const std::vector<std::string> found = {kRoaming + "\\Ghost", "D:\\Apps\\Ghost", "D:\\Apps\\Img Src"};
     // Every dialog and box these tests meet shows its labels as plain text.
     PlainTextWatch watch{QString::fromStdString(kMarkup)};
 };
@@ -83,7 +87,7 @@ TEST_F(LeftoverCheck, GroupsByProgramAndCleansAll) {
     EXPECT_EQ(summary, u("在 3 个残留项中发现 4 个残留文件/目录："));
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(listing, u("■ Ghost（2 项）\n    ") + QString::fromStdString(found[0]) + u("\n    D:\\Apps\\Ghost\n") +
-                           u("■ ") + QString::fromStdString(kMarkup) + u("（1 项）\n    D:\\Apps\\Markup\n") +
+                           u("■ ") + QString::fromStdString(kMarkup) + u("（1 项）\n    D:\\Apps\\Img Src\n") +
                            u("■ (未命名)（1 项）\n    D:\\Apps\\Ghost\n"));
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_EQ(boxes()[0].title, u("确认清理"));
@@ -91,16 +95,17 @@ TEST_F(LeftoverCheck, GroupsByProgramAndCleansAll) {
     EXPECT_EQ(boxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(boxes()[0].text, u("即将删除上面列出的 4 个残留文件/目录，此操作不可撤销。\n确定继续吗？"));
     EXPECT_EQ(boxes()[1].title, u("完成"));
-    EXPECT_EQ(boxes()[1].text, u("已清理 4 个残留文件/目录。"));
+    // Counted as deleted: D:\Apps\Ghost, listed twice, went once.
+    EXPECT_EQ(boxes()[1].text, u("已清理 3 个残留文件/目录。"));
     EXPECT_FALSE(stillOpen);
     for (const auto& path : found) EXPECT_FALSE(exists(path)) << path;
     EXPECT_EQ(treeOutside(found), outside);
-    EXPECT_EQ(history(), (std::vector<HistoryLine>{{u("全局残留清理"), u("(全部残留项)"), true, u("清理 4 项")}}));
+    EXPECT_EQ(history(), (std::vector<HistoryLine>{{u("全局残留清理"), u("(全部残留项)"), true, u("清理 3 项")}}));
     EXPECT_EQ(rebuilds(), scansBefore + 1);
 }
 
 TEST_F(LeftoverCheck, PartialFailureIsRecordedAndKeepsTheResult) {
-    m.setting("faults", "in-use", "D:\\Apps\\Markup\\m.dat");
+    m.setting("faults", "in-use", "D:\\Apps\\Img Src\\m.dat");
     showLeftovers();
     const int scansBefore = rebuilds();
     bool stillOpen = false;
@@ -118,7 +123,7 @@ TEST_F(LeftoverCheck, PartialFailureIsRecordedAndKeepsTheResult) {
     EXPECT_EQ(boxes()[1].text, u("部分残留未能删除（可能被占用或无权限）。\n\n部分残留文件删除失败，"
                                  "可能正被其它程序占用。请关闭相关程序后重试。"));
     EXPECT_FALSE(exists(kRoaming + "\\Ghost"));
-    EXPECT_TRUE(exists("D:\\Apps\\Markup\\m.dat"));
+    EXPECT_TRUE(exists("D:\\Apps\\Img Src\\m.dat"));
     EXPECT_EQ(history(), (std::vector<HistoryLine>{{u("全局残留清理"), u("(全部残留项)"), false, u("部分删除失败")}}));
     EXPECT_EQ(rebuilds(), scansBefore);
 }
@@ -134,7 +139,7 @@ TEST_F(LeftoverCheck, LeftoverDialogShowsAMarkupNameAsTyped) {
     makeCurrent(kMarkup);
     run("scanResiduals");
     EXPECT_TRUE(listing.startsWith(langText(22).toString().arg(QString::fromStdString(kMarkup)))) << listing.toStdString();
-    EXPECT_TRUE(exists("D:\\Apps\\Markup\\m.dat"));
+    EXPECT_TRUE(exists("D:\\Apps\\Img Src\\m.dat"));
 }
 
 // A program kept in bin\ below the folder it records, beside an old build's

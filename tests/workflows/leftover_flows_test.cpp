@@ -133,7 +133,8 @@ TEST_F(LeftoverFlows, FailedDeleteAllKeepsTheDialogOpenForAnotherTry) {
                                    u("\n\n已删除 1 个，仍有 2 个残留未删除（可能被占用或无权限）。"));
     EXPECT_EQ(boxes()[3].text, langString(25));
     for (const auto& path : ghostPaths) EXPECT_FALSE(exists(path)) << path;
-    EXPECT_EQ(history(), (std::vector<HistoryLine>{{u("删除残留"), "Ghost", true, u("3 个文件/目录")}}))
+    // The second press deleted the two paths the first left; the shortcut was gone already.
+    EXPECT_EQ(history(), (std::vector<HistoryLine>{{u("删除残留"), "Ghost", true, u("2 个文件/目录")}}))
         << "the failed press writes nothing";
     EXPECT_EQ(rebuilds(), scansBefore + 1) << "only the success rebuilds";
 }
@@ -197,14 +198,15 @@ TEST_F(LeftoverFlows, BatchNamesEveryPathAndSaysWhatCanBeRestored) {
                                                               ghostPaths[2] + "\n" + ghostPaths[2] + "\n"))
         << "the shared folder is listed for each entry";
     EXPECT_EQ(boxes()[1].title, u("已完成"));
-    EXPECT_EQ(boxes()[1].text, u("已删除 4 个残留文件/目录（已送回收站，可恢复）。"));
+    // Counted as deleted: the shared folder, listed twice, went once.
+    EXPECT_EQ(boxes()[1].text, u("已删除 3 个残留文件/目录（已送回收站，可恢复）。"));
     EXPECT_EQ(recycledCount(), 3);
     EXPECT_EQ(treeOutside(ghostPaths), outside);
     EXPECT_TRUE(exists(kRoaming + "\\Alive\\a.ini")) << "a program still installed keeps its data";
     EXPECT_EQ(rebuilds(), scansBefore + 1);
     EXPECT_TRUE(history().empty());
 
-    // The Recycle Bin of D refuses: the folder goes for good, and the user is told so.
+    // The Recycle Bin of D refuses: the folder stays, nothing goes for good, and nothing counts as deleted.
     std::filesystem::remove_all(m.root() / "drives" / "D" / "$Recycle.Bin");
     m.file("D:\\$Recycle.Bin", "not a folder").file("D:\\Apps\\Ghost\\again.bin");
     scan();
@@ -220,8 +222,10 @@ TEST_F(LeftoverFlows, BatchNamesEveryPathAndSaysWhatCanBeRestored) {
     answer({QMessageBox::Yes, QMessageBox::Ok});
     run("batchDeleteResiduals");
     ASSERT_EQ(boxes().size(), 2);
-    EXPECT_EQ(boxes()[1].text, u("已删除 2 个残留文件/目录（其中 1 个无法送回收站，已永久删除）。"));
-    EXPECT_FALSE(exists("D:\\Apps\\Ghost"));
+    EXPECT_EQ(boxes()[1].title, langString(15));
+    EXPECT_EQ(boxes()[1].text,
+              langString(26) + "\n\n" + u("部分残留文件删除失败，可能正被其它程序占用。请关闭相关程序后重试。"));
+    EXPECT_TRUE(exists("D:\\Apps\\Ghost\\again.bin"));
 }
 
 TEST_F(LeftoverFlows, BatchFailureExplainsAndCountsWhatRemains) {

@@ -3,14 +3,11 @@
 // program's publisher names however it is written, and the shell's own
 // folders. Each row runs one flow that deletes leftovers on a machine of one
 // shape; the entry's real leftover goes, and nothing else on the machine changes.
-#include <QDialog>
-#include <QPushButton>
-
-#include "tests/workflows/flow_fixture.h"
+#include "tests/workflows/leftover_flow_runner.h"
 
 namespace {
 
-enum class Flow { Forced, CleanAll, Single, Batch };
+using Flow = LeftoverFlow;
 enum class Shape { GuessedFolder, PublisherWrittenOtherwise, ShellFolder };
 
 struct Row {
@@ -20,14 +17,13 @@ struct Row {
 
 std::ostream& operator<<(std::ostream& os, const Row& row) {
     const char* shapes[] = {"guessed folder", "publisher written otherwise", "shell folder"};
-    const char* flows[] = {"forced deletion", "leftover check", "single uninstall", "batch uninstall"};
-    return os << shapes[static_cast<int>(row.shape)] << " / " << flows[static_cast<int>(row.flow)];
+    return os << shapes[static_cast<int>(row.shape)] << " / " << flowName(row.flow);
 }
 
 const std::string kLocal = "C:\\Users\\User\\AppData\\Local";
 const std::string kProductCode = "{0B7E57A1-1111-4222-8333-944455556666}";
 
-class LeftoverFolderRules : public FlowTest, public ::testing::WithParamInterface<Row> {
+class LeftoverFolderRules : public LeftoverFlowTest, public ::testing::WithParamInterface<Row> {
 protected:
     LeftoverFolderRules() {
         m.installSystemTools();
@@ -82,38 +78,6 @@ protected:
         }
         return {};
     }
-
-    // Runs the flow on the target, answering every question with yes and
-    // pressing the delete button of every leftover dialog.
-    void runFlow(Flow flow, const std::string& name) {
-        setDialogShownHook([](QDialog* d) {
-            for (const char* button : {"deleteAllButton", "cleanAllButton"})
-                if (auto* b = d->findChild<QPushButton*>(button)) b->click();
-            if (d->isVisible()) d->reject();
-        });
-        switch (flow) {
-        case Flow::Forced:
-            makeCurrent(name);
-            answer({QMessageBox::Yes, QMessageBox::Ok});
-            run("forceDeleteEntry");
-            break;
-        case Flow::CleanAll:
-            answer({QMessageBox::Yes, QMessageBox::Ok});
-            run("scanAllResiduals");
-            break;
-        case Flow::Single:
-            makeCurrent(name);
-            selectRows({name.c_str()});
-            answer({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
-            run("uninstallSelected");
-            break;
-        case Flow::Batch:
-            selectRows({name.c_str()});
-            answer({QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Ok});
-            run("batchUninstall");
-            break;
-        }
-    }
 };
 
 }  // namespace
@@ -123,7 +87,7 @@ TEST_P(LeftoverFolderRules, OnlyTheEntrysOwnLeftoverGoes) {
     scan();
     ASSERT_NE(record(name), nullptr);
     const auto before = treeOutside({own});
-    runFlow(GetParam().flow, name);
+    runFlow(GetParam().flow, {name});
     EXPECT_FALSE(exists(own)) << "the real leftover goes";
     EXPECT_EQ(treeOutside({own}), before) << "nothing else changes";
     // The leftover check deletes files only; every other flow removes the entry.

@@ -101,7 +101,7 @@ TEST(WindowsEntryFolders, StaleEntriesNeverGetOrDeleteAnotherProgramsFolder) {
         const std::vector<std::string> paths = residualCandidates(stale, true, otherEntries(list, {stale.orgPath}));
         EXPECT_EQ(paths, std::vector<std::string>{wideToUtf8(own[i].path)}) << stale.displayName;
         for (const std::string& path : paths) EXPECT_FALSE(within(path, otherFolder)) << path;
-        EXPECT_TRUE(deletePathsToRecycleBin(paths));
+        EXPECT_TRUE(deleteLeftovers({stale}, paths, list).allDone());
         EXPECT_FALSE(winmachine::exists(own[i].path));
     }
     for (const wchar_t* file : {L"\\Uninstall.exe", L"\\data.db"})
@@ -173,10 +173,10 @@ TEST(WindowsEntryFolders, AJunctionInAParentLeadsToTheSameFolder) {
     list[0].installLocation = longPath + "\\Tool";
     list[1].orgPath = "HKEY_CURRENT_USER\\Other";
     list[1].installLocation = shortPath + "\\Other";
-    const EntryFolders held(list);
-    EXPECT_TRUE(isAnotherEntrysFolder(shortPath + "\\Tool", held));
-    EXPECT_TRUE(isAnotherEntrysFolder(longPath + "\\Other", held));
-    EXPECT_FALSE(isAnotherEntrysFolder(shortPath + "\\Stale", held));
+    const OtherEntries held{{}, EntryFolders(list), {}, {}};
+    EXPECT_TRUE(isAnotherEntrysFolder(shortPath + "\\Tool", held.folders));
+    EXPECT_TRUE(isAnotherEntrysFolder(longPath + "\\Other", held.folders));
+    EXPECT_FALSE(isAnotherEntrysFolder(shortPath + "\\Stale", held.folders));
 
     const PathDeletionReport report = deletePaths({shortPath + "\\Tool", longPath + "\\Other"}, held);
     EXPECT_EQ(report.outcomes, std::vector<PathOutcome>(2, PathOutcome::Refused));

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/entry_folders.h"
 #include "engine/path_deletion.h"
 #include "engine/text_conversion.h"
 #include "tests/windows/windows_machine.h"
@@ -14,6 +15,9 @@
 namespace {
 
 std::string utf8(const std::wstring& s) { return wideToUtf8(s); }
+
+// Deletes the paths as the deletion step does, against what the machine holds now.
+bool deleteAll(const std::vector<std::string>& paths) { return deletePaths(paths, otherEntries({}, {})).allDone(); }
 
 }  // namespace
 
@@ -24,7 +28,7 @@ TEST(WindowsPathDeletion, LeftoverFolderGoesToTheRecycleBin) {
     winmachine::createFile(folder + L"\\app.log", "log");
     const std::wstring missing = winmachine::scratchFolder() + L"\\never made";
 
-    EXPECT_TRUE(deletePathsToRecycleBin({utf8(folder), utf8(missing)}));
+    EXPECT_TRUE(deleteAll({utf8(folder), utf8(missing)}));
     EXPECT_FALSE(winmachine::exists(folder));
 
     // Wine's Recycle Bin is the host's trash in XDG_DATA_HOME.
@@ -40,7 +44,7 @@ TEST(WindowsPathDeletion, ProtectedFoldersAreRefusedAndLogged) {
     const std::wstring documents = winmachine::shellFolder(CSIDL_PERSONAL);
     const std::wstring marker = documents + L"\\talvoran-kept." + std::to_wstring(GetCurrentProcessId());
     winmachine::createFile(marker, "keep");
-    EXPECT_FALSE(deletePathsToRecycleBin({utf8(documents)}));
+    EXPECT_FALSE(deleteAll({utf8(documents)}));
     EXPECT_TRUE(winmachine::exists(marker));
     DeleteFileW(marker.c_str());
 
@@ -60,13 +64,13 @@ TEST(WindowsPathDeletion, JunctionIsRemovedAloneAndAJunctionToAProtectedFolderNo
     ASSERT_TRUE(isReparsePoint(link));
     ASSERT_TRUE(winmachine::exists(link + L"\\kept.txt"));
 
-    EXPECT_TRUE(deletePathsToRecycleBin({utf8(link)}));
+    EXPECT_TRUE(deleteAll({utf8(link)}));
     EXPECT_FALSE(winmachine::exists(link));
     EXPECT_TRUE(winmachine::exists(target + L"\\kept.txt"));
 
     const std::wstring toWindows = base + L"\\to-windows";
     ASSERT_TRUE(winmachine::createJunction(toWindows, winmachine::shellFolder(CSIDL_WINDOWS)));
-    EXPECT_FALSE(deletePathsToRecycleBin({utf8(toWindows)}));
+    EXPECT_FALSE(deleteAll({utf8(toWindows)}));
     EXPECT_TRUE(winmachine::exists(toWindows));
     RemoveDirectoryW(toWindows.c_str());
 }

@@ -66,10 +66,11 @@ TEST(RealInstallers, NsisUninstallIsWaitedForThroughItsHandOverAndLeavesItsSetti
     // Its settings stay in a folder named after its publisher (the list's
     // name carries the version, "Talvoran Demo NSIS (1.0.0)").
     const std::string settings = wideToUtf8(winmachine::shellFolder(CSIDL_APPDATA) + L"\\Talvoran Demo");
-    const std::vector<std::string> leftovers = residualCandidates(*program, true);
+    const SoftwareInfo removed = *program;
+    const std::vector<std::string> leftovers = residualCandidates(removed, true, otherEntries({}, {removed.orgPath}));
     std::string listed;
     for (const auto& path : leftovers) listed += "\n  " + path;
     EXPECT_NE(std::find(leftovers.begin(), leftovers.end(), settings), leftovers.end()) << settings << listed;
-    EXPECT_TRUE(deletePathsToRecycleBin(leftovers));
+    EXPECT_TRUE(deleteLeftovers({removed}, leftovers, {}).allDone());
     EXPECT_FALSE(winmachine::exists(utf8ToWide(settings)));
 }
