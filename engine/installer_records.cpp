@@ -43,6 +43,14 @@ bool isPackedCode(std::string_view text) {
     return true;
 }
 
+// A folder as products hold it: without trailing separators, but a drive's
+// root keeps its one ("C:\").
+std::string trimmedFolder(const std::string& folder) {
+    std::string trimmed = withoutTrailingSeparators(folder);
+    if (trimmed.size() == 2 && trimmed[1] == ':') trimmed += '\\';
+    return trimmed;
+}
+
 // The folder a component's key path holds; "" for a registry key path
 // ("01:\Software\...", two digits and a colon) and for anything that names no
 // folder on a drive or share. A file's folder is its parent; a key path ending
@@ -55,16 +63,7 @@ std::string keyPathFolder(std::string path) {
     const bool onDrive = ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
                          path[1] == ':' && (path[2] == '\\' || path[2] == '/');
     if (!onDrive && !isNetworkPath(path)) return {};
-    return parentFolder(path);
-}
-
-// A folder as products hold it: without trailing separators, but a drive's
-// root keeps its one ("C:\").
-std::string trimmedFolder(std::string folder) {
-    while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/' || folder.back() == ' '))
-        folder.pop_back();
-    if (folder.size() == 2 && folder[1] == ':') folder += '\\';
-    return folder;
+    return path.back() == '\\' || path.back() == '/' ? trimmedFolder(path) : parentFolder(path);
 }
 
 // Calls visit with the name of every subkey of key.

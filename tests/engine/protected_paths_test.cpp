@@ -155,8 +155,8 @@ TEST(ProtectedPaths, AShellFolderMovedOutOfTheProfileStaysProtected) {
     stale.installLocation = "D:\\Docs\\";
     stale.uninstallString = "\"D:\\Docs\\unins000.exe\"";
     stale.isOrphaned = true;
-    EXPECT_TRUE(residualCandidates(stale, false).empty());
-    const PathDeletionReport report = deletePaths({"D:\\Docs", "d:/docs/"});
+    EXPECT_TRUE(residualCandidates(stale, false, otherEntries({}, {})).empty());
+    const PathDeletionReport report = deletePaths({"D:\\Docs", "d:/docs/"}, otherEntries({}, {}));
     EXPECT_EQ(report.count(PathOutcome::Refused), 2);
     EXPECT_EQ(FixtureMachine::readHostFile(m.host("D:\\Docs\\thesis.docx")), "keep");
 }
