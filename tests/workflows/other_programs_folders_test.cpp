@@ -78,16 +78,18 @@ protected:
     void staleEntry(Shape shape, bool uninstallable) {
         const std::string name = staleName(shape);
         entry(userRoot(), "Stale",
-              "\"DisplayName\"=\"" + name + "\"\n\"InstallLocation\"=\"" + reg("D:\\Apps\\" + name) +
+              "\"DisplayName\"=\"" + name + "\"\n\"Publisher\"=\"Stalecorp\"\n\"InstallLocation\"=\"" + reg("D:\\Apps\\" + name) +
                   "\"\n\"UninstallString\"=\"\\\"" + reg(kStaleUninstaller) + "\\\\uninst.exe\\\" /S\"");
         if (uninstallable)
             m.program(kStaleUninstaller + "\\uninst.exe",
                       "rm -rf '" + m.host(kStaleUninstaller).string() + "'\n\"$TALVORAN_MACHINE/drives/C/Windows/System32/"
                       "reg.exe\" delete 'HKCU\\" + kUninstallKey + "Stale' /f >/dev/null\nexit 0\n");
-        // What is really its own: nobody else holds it.
-        m.file(realLeftover(shape) + "\\left.dat", "left");
+        // What is really its own: its vendor's folder, holding only what is
+        // named after it. Every other program here bears its name, so no
+        // folder found by that name is its alone.
+        m.file(realLeftover() + "\\" + name + "\\left.dat", "left");
     }
-    static std::string realLeftover(Shape shape) { return kLocal + "\\" + staleName(shape); }
+    static std::string realLeftover() { return kLocal + "\\Stalecorp"; }
 
     // The live program the stale entry's search reaches, shaped as the row says.
     void liveProgram(Shape shape) {
@@ -172,14 +174,14 @@ TEST_P(OtherProgramsFolders, OnlyTheEntrysOwnLeftoversGo) {
     if (row.shape == Shape::InstalledSinceTheList) liveProgram(row.shape);
     const std::string live = liveFolder(row.shape);
     ASSERT_TRUE(m.exists(live + "\\profile.db") || m.exists(live + "\\data\\prod.db"));
-    const std::vector<std::string> owned = {realLeftover(row.shape), kStaleUninstaller};
+    const std::vector<std::string> owned = {realLeftover(), kStaleUninstaller};
     const auto before = machineTreeOutside(m, owned);
 
     runFlow(row.flow, u, QString::fromStdString(staleName(row.shape)));
 
     EXPECT_EQ(dialogs, row.flow == Flow::ForcedDeletion ? 0 : 1) << shownBoxes().join("\n").toStdString();
     EXPECT_EQ(machineTreeOutside(m, owned), before) << "another program's files were touched";
-    EXPECT_FALSE(m.exists(realLeftover(row.shape))) << "the entry's own leftover stayed";
+    EXPECT_FALSE(m.exists(realLeftover())) << "the entry's own leftover stayed";
 }
 
 std::vector<Row> everyShapeThroughEveryFlow() {
