@@ -201,8 +201,12 @@ protected:
             break;
         }
         case Shape::Twins: {
-            // The live per-user Qux is dropped from the list as the stale one's twin.
-            liveProgram(kUserUninstall, "Qux", "Qux", kLocal + "\\Programs\\Qux");
+            // The live per-user Qux records only its folder, so the scan cannot
+            // tell which twin's program is there: it keeps the machine-wide
+            // one, listed first, and drops this one from the list.
+            const std::string liveFolder = kLocal + "\\Programs\\Qux";
+            m.file(liveFolder + "\\program.exe", "MZ");
+            key(kUserUninstall + "Qux", "\"DisplayName\"=\"Qux\"\n\"InstallLocation\"=\"" + reg(liveFolder) + "\"");
             m.file(kRoaming + "\\Qux\\profile.db").file(kDesktop + "\\Qux.lnk");
             // Program Files and all below it are never deleted: the machine-wide one lived elsewhere.
             const std::string folder = "D:\\Apps\\Qux";
