@@ -151,8 +151,8 @@ TEST(WindowsEntryFolders, FreshReadHoldsBothViewsEachByItsOwnKeyPath) {
     EXPECT_TRUE(isAnotherEntrysFolder(wideToUtf8(folder64), without32.folders));
     const OtherEntries without64 = otherEntries(list, {path64});
     EXPECT_TRUE(isAnotherEntrysFolder(wideToUtf8(folder32), without64.folders));
-    EXPECT_NE(std::find(without64.publishers.begin(), without64.publishers.end(), "Talvoran 32-bit Vendor"),
-              without64.publishers.end());
+    EXPECT_NE(std::find(without64.names.begin(), without64.names.end(), "Talvoran 32-bit Vendor"),
+              without64.names.end());
 }
 
 // A folder reached through a junction in a parent is the folder it leads to:
