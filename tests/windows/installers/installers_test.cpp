@@ -52,7 +52,7 @@ TEST(RealInstallers, WindowsInstallerPackageGoesThroughQuietMsiexec) {
     EXPECT_EQ(productsHolding(wideToUtf8(folder)), 0);
 }
 
-TEST(RealInstallers, NsisUninstallIsWaitedForThroughItsHandOverAndLeavesItsSettings) {
+TEST(RealInstallers, NsisUninstallIsWaitedForThroughItsHandOverAndKeepsItsVendorsFolder) {
     const auto program = installed("Talvoran Demo NSIS");
     ASSERT_TRUE(program) << "the runner installs demo-setup.exe first";
     const std::wstring folder = winmachine::shellFolder(CSIDL_PROGRAM_FILES) + L"\\Talvoran Demo NSIS";
@@ -63,14 +63,18 @@ TEST(RealInstallers, NsisUninstallIsWaitedForThroughItsHandOverAndLeavesItsSetti
     EXPECT_FALSE(installed("Talvoran Demo NSIS")) << "gone from the rebuilt list";
     EXPECT_FALSE(winmachine::exists(folder));
 
-    // Its settings stay in a folder named after its publisher (the list's
-    // name carries the version, "Talvoran Demo NSIS (1.0.0)").
+    // Its settings stay in a folder named after its publisher: a vendor's
+    // folder, whose settings.ini is not named after the program (and the
+    // runner's other TalvoranDemo.* entries bear the vendor's name too). It is
+    // neither offered nor deleted, even when a flow names it.
     const std::string settings = wideToUtf8(winmachine::shellFolder(CSIDL_APPDATA) + L"\\Talvoran Demo");
+    ASSERT_TRUE(winmachine::exists(utf8ToWide(settings + "\\settings.ini")));
     const SoftwareInfo removed = *program;
     const std::vector<std::string> leftovers = residualCandidates(removed, true, otherEntries({}, {removed.orgPath}));
     std::string listed;
     for (const auto& path : leftovers) listed += "\n  " + path;
-    EXPECT_NE(std::find(leftovers.begin(), leftovers.end(), settings), leftovers.end()) << settings << listed;
-    EXPECT_TRUE(deleteLeftovers({removed}, leftovers, {}).allDone());
-    EXPECT_FALSE(winmachine::exists(utf8ToWide(settings)));
+    EXPECT_EQ(std::find(leftovers.begin(), leftovers.end(), settings), leftovers.end()) << settings << listed;
+    const PathDeletionReport report = deleteLeftovers({removed}, {settings}, {});
+    EXPECT_EQ(report.count(PathOutcome::Refused), 1);
+    EXPECT_TRUE(winmachine::exists(utf8ToWide(settings + "\\settings.ini")));
 }
