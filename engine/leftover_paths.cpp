@@ -165,17 +165,16 @@ std::vector<std::string> residualCandidates(const SoftwareInfo& sw, bool force, 
         }
     }
 
-    // The install folder, and the one the key records now.
-    std::vector<std::string> installFolders{sw.installLocation.empty() ? parentFolder(extractExePath(sw.uninstallString))
-                                                                       : sw.installLocation};
+    // The install folder (else the uninstaller's), and the one the key records now.
+    const std::string iconFolder = parentFolder(displayIconFile(sw.displayIcon));
+    const std::string uninstallerFolder = parentFolder(extractExePath(sw.uninstallString));
+    std::vector<std::string> installFolders{sw.installLocation.empty() ? uninstallerFolder : sw.installLocation};
     const std::vector<std::string> recorded = recordedNow(sw);
     // Each folder once, however it is written.
     for (const std::string& folder : recorded)
         if (std::none_of(installFolders.begin(), installFolders.end(),
                          [&](const std::string& listed) { return sameFolder(listed, folder); }))
             installFolders.push_back(folder);
-    const std::string iconFolder = parentFolder(displayIconFile(sw.displayIcon));
-    const std::string uninstallerFolder = parentFolder(extractExePath(sw.uninstallString));
     for (const std::string& folder : installFolders) {
         if (folder.empty()) continue;
         const bool recordedByKey =
