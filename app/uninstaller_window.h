@@ -185,7 +185,7 @@ private:
     void reportUninstallLeftovers(SoftwareInfo* software);
     void showBatchLeftoverDialog(const std::vector<SoftwareInfo*>& removed);
     // Leftover flows (workflows/leftover_flows.cpp).
-    void showLeftoverDialog(SoftwareInfo* software, const std::vector<std::string>& paths, bool force);
+    void showLeftoverDialog(const LeftoverPlan& plan);
     // Operation history (workflows/operation_history.cpp).
     QString historyLogPath();
     void appendHistory(const QString& op, const QString& name, bool success, const QString& detail);

@@ -172,7 +172,7 @@ void BM_GuardBuild(benchmark::State& state) {
     std::vector<SoftwareInfo> list = scanInstalledSoftware();
     for (SoftwareInfo& info : list) info.installLocation = readRegString(info.hive, info.regPath, "InstallLocation");
     timePerEntry(state, g_guard, [&] {
-        OtherEntries others = otherEntries(list, {list.front().orgPath});
+        OtherPrograms others = otherPrograms(list, {list.front().orgPath});
         benchmark::DoNotOptimize(others.folders.folders().data());
         return static_cast<size_t>(state.range(0));
     });

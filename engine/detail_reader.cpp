@@ -54,16 +54,13 @@ bool folderWithin(const std::string& inner, const std::string& outer) {
     return inner.size() == outer.size() || outer.back() == '\\' || inner[outer.size()] == '\\';
 }
 
-}  // namespace
-
-void loadDetails(SoftwareInfo& info, const std::vector<std::wstring>& runningNames,
-                 const EntryFolders* heldByOthers) {
-    // Every value of the entry is read through one open key.
-    const RegistryKey key(info.hive, info.regPath);
+// The values the leftover rules rest on, read through the entry's open key,
+// and the install folder settled.
+void readFolderValues(SoftwareInfo& info, const RegistryKey& key, const EntryFolders* heldByOthers) {
     info.displayVersion = readRegString(key, L"DisplayVersion");
-    info.installDate = readRegString(key, L"InstallDate");
     info.uninstallString = readRegString(key, L"UninstallString");
     info.installLocation = readRegString(key, L"InstallLocation");
+    info.recordedInstallLocation = info.installLocation;
     if (info.installLocation.empty() && !info.uninstallString.empty()) {
         std::string uninstallerDir = installDirFromUninstallString(info.uninstallString);
         if (!uninstallerDir.empty()) info.installLocation = std::move(uninstallerDir);
@@ -71,6 +68,17 @@ void loadDetails(SoftwareInfo& info, const std::vector<std::wstring>& runningNam
     info.publisher = readRegString(key, L"Publisher");
     info.displayIcon = readRegString(key, L"DisplayIcon");
     info.installLocation = resolveInstallLocation(info, &info.installLocationInferred, heldByOthers);
+    info.isWindowsInstaller = readRegDword(key, L"WindowsInstaller") == 1;
+}
+
+}  // namespace
+
+void loadDetails(SoftwareInfo& info, const std::vector<std::wstring>& runningNames,
+                 const EntryFolders* heldByOthers) {
+    // Every value of the entry is read through one open key.
+    const RegistryKey key(info.hive, info.regPath);
+    readFolderValues(info, key, heldByOthers);
+    info.installDate = readRegString(key, L"InstallDate");
     info.helpLink = readRegString(key, L"HelpLink");
     info.urlInfoAbout = readRegString(key, L"URLInfoAbout");
 
@@ -79,7 +87,6 @@ void loadDetails(SoftwareInfo& info, const std::vector<std::wstring>& runningNam
         info.size = ByteSize(static_cast<long double>(folderSizeBounded(info.installLocation)));
 
     info.isSystemComponent = readRegDword(key, L"SystemComponent") == 1;
-    info.isWindowsInstaller = readRegDword(key, L"WindowsInstaller") == 1;
     const LeftoverEvidence evidence = applyLeftoverRules(info, runningNames);
     writeDiagLine(info, info.uninstallString, evidence.exeMissing, evidence.dirGone, evidence.iconAlive,
                   evidence.unDirGone, info.isOrphaned, info.size);
@@ -87,6 +94,16 @@ void loadDetails(SoftwareInfo& info, const std::vector<std::wstring>& runningNam
     if (!info.displayName.empty() && !info.isSystemComponent) info.isSystemComponent = looksLikeSystemComponent(info);
     appendVersion(info);
     applyRunningTest(info, runningNames);
+}
+
+bool isLeftoverNow(const SoftwareInfo& entry, const std::vector<std::wstring>& runningNames) {
+    const RegistryKey key(entry.hive, entry.regPath);
+    // Its key is gone: its program was uninstalled.
+    if (entry.regPath.empty() || !key.isOpen()) return true;
+    SoftwareInfo now(entry.orgPath, key);
+    readFolderValues(now, key, nullptr);
+    applyLeftoverRules(now, runningNames);
+    return now.isOrphaned;
 }
 
 void dropInferredFoldersOfOthers(std::vector<SoftwareInfo>& list, const std::vector<std::wstring>& runningNames) {

@@ -16,6 +16,11 @@ class EntryFolders;
 void loadDetails(SoftwareInfo& info, const std::vector<std::wstring>& runningNames,
                  const EntryFolders* heldByOthers = nullptr);
 
+// Whether the entry's program is gone now, judged afresh by the rules that
+// set isOrphaned: its key is gone (uninstalled), or the key, read again, makes
+// it a leftover entry.
+bool isLeftoverNow(const SoftwareInfo& entry, const std::vector<std::wstring>& runningNames);
+
 // After every record of a live scan is complete: an entry whose install folder
 // was only inferred, and which another entry holds as its own (its recorded or
 // confirmed install folder, its icon's or its uninstaller's folder, or a folder

@@ -58,38 +58,5 @@ std::vector<std::pair<std::string, std::wstring>> comparedForms(const std::strin
 // AppData, the Desktop) only what is protected inside it as well.
 bool isAnotherEntrysFolder(const std::string& folder, const EntryFolders& entries, const std::string& self = {});
 
-// What the machine holds besides the entries whose leftovers are judged:
-// against it a path is listed as a leftover and checked again as it is deleted.
-struct OtherEntries {
-    // Every other entry's display name (before the version the list adds),
-    // key name (a product code aside) and publisher: a folder found by a name
-    // one of them bears may be theirs.
-    std::vector<std::string> names;
-    // Their own folders.
-    EntryFolders folders;
-    // Normal forms of the folders where Windows Installer records the files of
-    // a product still installed (the leaving entries' own products aside).
-    std::vector<std::wstring> installerFolders{};
-    // Normal forms of the running programs' paths.
-    std::vector<std::wstring> runningPrograms{};
-    // The display names (before the version) and key names of the entries
-    // judged together, whose leftovers go at once: a vendor's folder holding
-    // only what ties to them is theirs.
-    std::vector<std::string> leavingNames{};
-};
-
-// What the machine holds now, read afresh: every entry the Uninstall keys hold
-// (named or nameless, listed or dropped as a twin, installed since list was
-// made) and every entry of list (with the install folder the detail reader
-// settled on), other than those whose orgPath is in leftOut (the entries whose
-// leftovers are being looked for, together); Windows Installer's records of
-// the products still installed, read once, other than the products that the
-// entries left out are (an entry whose key name is a product code is that
-// product); and the running programs.
-OtherEntries otherEntries(const std::vector<SoftwareInfo>& list, const std::set<std::string>& leftOut);
-
-// Whether deleting path would take what is evidently another's: it is, holds
-// or lies inside another entry's folder (isAnotherEntrysFolder), or it is or
-// holds a folder of a product Windows Installer records as installed, or a
-// running program. Compared as written and where the disk resolves it.
-bool holdsAnothers(const std::string& path, const OtherEntries& others);
+// Key paths without ASCII case, as the registry compares them.
+std::set<std::string> keysWithoutCase(const std::set<std::string>& keys);

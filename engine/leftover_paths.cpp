@@ -2,20 +2,18 @@
 
 #include <algorithm>
 
-#include <QString>
-
 #include "engine/command_line.h"
-#include "engine/install_location.h"
 #include "engine/looked_at.h"
+#include "engine/name_beginning_tmp.h"
 #include "engine/name_comparison.h"
 #include "engine/path_text.h"
 #include "engine/protected_paths.h"
 #include "engine/registry_read.h"
 #include "engine/registry_scan.h"
 #include "engine/text_conversion.h"
+#include "engine/user_folders.h"
 #include "engine/version_suffix.h"
 #include "platform/directory.h"
-#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/shell.h"
 #include "platform/types.h"
@@ -41,6 +39,8 @@ const CandidateForm kForms[] = {
     {platform::kCsidlCommonDesktopDirectory, "\\", ".lnk"},
 };
 
+constexpr int kMostEntriesLookedThrough = 50000;
+
 // A name that is a folder's own name. A name with a separator would name a
 // folder below another name; one made only of dots and spaces would name the
 // shell folder itself or its parent, since Windows drops trailing dots and
@@ -56,39 +56,16 @@ bool sameFolder(const std::string& a, const std::string& b) {
     return formA && formB && pathFormWithin(*formA, *formB) && pathFormWithin(*formB, *formA);
 }
 
-// The InstallLocation the entry's key records now, as written and expanded
-// (none when the key is gone or records none).
-std::vector<std::string> recordedNow(const SoftwareInfo& sw) {
-    const std::string recorded = readRegString(sw.hive, sw.regPath, "InstallLocation");
-    if (recorded.empty()) return {};
-    std::vector<std::string> forms{recorded};
-    const auto expanded = platform::expandEnvironmentStrings(utf8ToWide(recorded));
-    if (expanded && wideToUtf8(*expanded) != recorded) forms.push_back(wideToUtf8(*expanded));
-    return forms;
+bool isShortcut(const std::string& name) {
+    return name.size() > 4 && asciiLower(name.substr(name.size() - 4)) == ".lnk";
 }
 
-// Whether folder, or a folder it lies in, has a name that ties to the entry.
-bool liesInTiedFolder(std::string folder, const std::vector<std::string>& names) {
-    for (folder = withoutTrailingSeparators(folder); !folder.empty(); folder = parentFolder(folder)) {
-        if (folderNameTiesTo(lastComponent(folder), names)) return true;
-    }
-    return false;
+std::string withoutShortcutEnding(const std::string& name) {
+    return isShortcut(name) ? name.substr(0, name.size() - 4) : name;
 }
 
-// The names a folder of the entry's own may go by: its name as the registry
-// gives it and its key's name (unless that is a product code).
-std::vector<std::string> entryNames(const SoftwareInfo& sw, const std::string& registryName) {
-    std::vector<std::string> names{registryName};
-    const std::string key = lastComponent(sw.regPath);
-    if (!isGuidKey(key)) names.push_back(key);
-    return names;
-}
-
-// Whether another entry's display name, key name or publisher bears name.
-bool borneByAnother(const std::string& name, const OtherEntries& others) {
-    return std::any_of(others.names.begin(), others.names.end(),
-                       [&](const std::string& other) { return nameBorneBy(name, other); });
-}
+// A path as Windows names it once its %NAME% references are expanded.
+std::string namedExpanded(const std::string& path) { return namedPath(expandedPath(path)); }
 
 // The entry's name with the vendor's words taken off its front: "Studio" for
 // "Northwind Studio" by "Northwind"; "" when nothing is left or nothing was taken.
@@ -105,21 +82,185 @@ std::string nameWithoutVendor(const std::string& name, const std::string& vendor
     }
 }
 
-// A vendor's folder is the entry's only when everything in it ties by name
-// to the entry, or to the entries whose leftovers go with it; an empty one
-// holds nobody's.
-bool vendorFolderIsEntrys(const std::string& folder, std::vector<std::string> names, const std::string& vendor) {
-    const size_t given = names.size();
-    for (size_t i = 0; i < given; ++i)
-        if (std::string rest = nameWithoutVendor(names[i], vendor); !rest.empty()) names.push_back(std::move(rest));
-    const std::wstring wide = utf8ToWide(folder);
-    if (!isFolder(wide)) return true;
-    platform::DirectoryListing listing(wide);
-    platform::FindData child;
-    while (listing.next(&child))
-        if (!folderNameTiesTo(wideToUtf8(child.fileName), names)) return false;
-    // A folder that cannot be read to its end may hold anything.
-    return listing.error() == platform::kErrorNoMoreFiles;
+// One entry's leftovers, found against what the machine holds besides it.
+class LeftoverSearch {
+public:
+    LeftoverSearch(const SoftwareInfo& sw, const OtherPrograms& others) : sw_(sw), others_(others) {
+        // Folders are named after the program as the registry names it, not as
+        // the list shows it with its version; its key's name counts too.
+        registryName_ = nameBeforeVersion(sw);
+        names_.push_back(registryName_);
+        const std::string key = lastComponent(sw.regPath);
+        if (!key.empty() && !isGuidKey(key)) names_.push_back(key);
+    }
+
+    std::vector<std::string> run() {
+        std::vector<std::string> shellFolders;
+        for (const auto& form : kForms) shellFolders.push_back(shellFolderPath(form.csidl));
+        if (isFolderName(registryName_) && !borneByAnother(registryName_, others_))
+            for (size_t i = 0; i < std::size(kForms); ++i)
+                if (!shellFolders[i].empty())
+                    offer(shellFolders[i] + kForms[i].before + registryName_ + kForms[i].after);
+        const std::string& vendor = sw_.publisher;
+        if (isFolderName(vendor) && asciiLower(vendor) != asciiLower(registryName_))
+            for (size_t i = 0; i < std::size(kForms); ++i)
+                if (!shellFolders[i].empty())
+                    offerVendors(shellFolders[i] + kForms[i].before + vendor + kForms[i].after);
+
+        for (const std::string& folder : recordedFolders()) judgeOwnFolder(folder, true);
+        for (const std::string& file : {displayIconFile(sw_.displayIcon), extractExePath(sw_.uninstallString)}) {
+            const std::string named = namedExpanded(file);
+            // A setup program, or a file in the user's folders, may lie anywhere:
+            // its folder tells nothing of the program.
+            if (named.empty() || isSetupProgram(named) || inUsersOwnFolders(named, others_.userFolders)) continue;
+            judgeOwnFolder(parentFolder(named), false);
+        }
+        return std::move(list_);
+    }
+
+private:
+    // The InstallLocation the key recorded when the entry was read and the one
+    // it records now, each once, as Windows names them.
+    std::vector<std::string> recordedFolders() const {
+        std::vector<std::string> folders;
+        const std::string now = sw_.regPath.empty() ? std::string() : readRegString(sw_.hive, sw_.regPath, "InstallLocation");
+        for (const std::string& value : {sw_.recordedInstallLocation, now}) {
+            const std::string named = value.empty() ? std::string() : namedExpanded(value);
+            if (!named.empty() && std::none_of(folders.begin(), folders.end(),
+                                               [&](const std::string& f) { return sameFolder(f, named); }))
+                folders.push_back(named);
+        }
+        return folders;
+    }
+
+    bool tiesToEntry(const std::string& name) const { return folderNameTiesTo(name, names_); }
+
+    // Whether folder lies in a folder (not a drive) whose name ties to the entry.
+    bool liesInTiedFolder(const std::string& folder) const {
+        for (std::string parent = parentFolder(folder); !lastComponent(parent).empty() && parent != folder;
+             parent = parentFolder(parent))
+            if (parent.size() > 3 && tiesToEntry(lastComponent(parent))) return true;
+        return false;
+    }
+
+    // Whether name is the entry's own name, words and numbers alike.
+    bool isProgramsVeryName(const std::string& name) const {
+        const std::string comparable = comparablePublisher(name);
+        return std::any_of(names_.begin(), names_.end(),
+                           [&](const std::string& own) { return comparablePublisher(own) == comparable; });
+    }
+
+    // A name the vendor's folders go by: the publisher's, or the beginning of the entry's name.
+    bool isVendorName(const std::string& name) const {
+        const std::string& vendor = sw_.publisher;
+        return (!vendor.empty() && (comparablePublisher(name) == comparablePublisher(vendor) ||
+                                    folderNameTiesTo(name, {vendor}))) ||
+               folderNameBeginsName(name, names_);
+    }
+
+    // A folder the key records (recorded) or that holds the entry's icon or uninstaller.
+    void judgeOwnFolder(const std::string& folder, bool recorded) {
+        if (folder.empty() || inUsersOwnFolders(folder, others_.userFolders)) return;
+        const std::string own = lastComponent(folder);
+        // Named after the vendor (and not the program's very name, numbers and
+        // all): a vendor's folder, which may hold the vendor's other programs.
+        if (!isProgramsVeryName(own) && isVendorName(own)) {
+            offerVendors(folder);
+        } else if (tiesToEntry(own)) {
+            // A file's folder named like the program may be another's of that name.
+            if (recorded || !borneByAnother(own, others_)) offer(folder);
+        } else if (liesInTiedFolder(folder)) {
+            offer(folder);
+        } else if (recorded && pathExists(folder) && !holdsProgram(folder)) {
+            offer(folder);
+        }
+    }
+
+    // The names the leaving entries' own things in a vendor's folder go by.
+    std::vector<std::string> childNames(const std::string& vendor) const {
+        std::vector<std::string> children;
+        for (const std::string& name : names_) {
+            children.push_back(name);
+            if (std::string rest = nameWithoutVendor(name, vendor); !rest.empty()) children.push_back(rest);
+        }
+        return children;
+    }
+
+    // Whether the vendor's folder is the leaving entries' whole: nobody else
+    // bears the vendor's name, and every folder and shortcut in it ties to them.
+    bool wholeIsLeaving(const std::string& folder, const std::string& vendor) const {
+        if (borneByAnother(vendor, others_)) return false;
+        std::vector<std::string> leaving = childNames(vendor);
+        for (const std::string& name : others_.leavingNames) {
+            leaving.push_back(name);
+            if (std::string rest = nameWithoutVendor(name, vendor); !rest.empty()) leaving.push_back(rest);
+        }
+        platform::DirectoryListing listing(utf8ToWide(folder));
+        platform::FindData child;
+        while (listing.next(&child)) {
+            const std::string name = wideToUtf8(child.fileName);
+            const bool isChildFolder = child.attributes & platform::kFileAttributeDirectory;
+            if ((isChildFolder || isShortcut(name)) && !folderNameTiesTo(withoutShortcutEnding(name), leaving))
+                return false;
+        }
+        // A folder that cannot be read to its end may hold anything.
+        return listing.error() == platform::kErrorNoMoreFiles;
+    }
+
+    // A vendor's folder (or shortcut): whole when it is the leaving entries',
+    // else the entry's own child in it.
+    void offerVendors(const std::string& path) {
+        const std::string named = namedPath(path);
+        if (named.empty() || !pathExists(named)) return;
+        const std::string vendor = withoutShortcutEnding(lastComponent(named));
+        if (!isFolder(utf8ToWide(named))) {
+            if (!borneByAnother(vendor, others_)) offer(named);
+            return;
+        }
+        if (wholeIsLeaving(named, vendor)) {
+            offer(named);
+            return;
+        }
+        for (const std::string& child : childNames(vendor)) {
+            if (!isFolderName(child) || borneByAnother(child, others_)) continue;
+            offer(named + "\\" + child);
+            offer(named + "\\" + child + ".lnk");
+        }
+    }
+
+    // Lists path (as the folder it names) when it exists, may be deleted at
+    // all, lies where the program looks, outside the user's own folders (a
+    // desktop shortcut aside) and holds nothing of another's.
+    void offer(const std::string& path) {
+        const std::string named = namedPath(path);
+        if (named.empty() || std::find(list_.begin(), list_.end(), named) != list_.end()) return;
+        if (!pathExists(named) || isProtectedPath(named) || !isLookedAt(named)) return;
+        const bool desktopShortcut = isShortcut(named) && parentOnDesktop(named);
+        if (!desktopShortcut && inUsersOwnFolders(named, others_.userFolders)) return;
+        if (holdsAnothers(named, others_)) return;
+        list_.push_back(named);
+    }
+
+    static bool parentOnDesktop(const std::string& path) {
+        const std::string parent = parentFolder(path);
+        for (int csidl : {platform::kCsidlDesktopDirectory, platform::kCsidlCommonDesktopDirectory})
+            if (const std::string desktop = shellFolderPath(csidl); !desktop.empty() && sameFolder(parent, desktop))
+                return true;
+        return false;
+    }
+
+    const SoftwareInfo& sw_;
+    const OtherPrograms& others_;
+    std::string registryName_;
+    std::vector<std::string> names_;
+    std::vector<std::string> list_;
+};
+
+bool holdsProgramFile(const std::wstring& name) {
+    const std::string lower = asciiLower(wideToUtf8(name));
+    for (const char* ending : {".exe", ".dll", ".com"})
+        if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ending) == 0) return true;
+    return false;
 }
 
 }  // namespace
@@ -138,53 +279,28 @@ void addExistingPath(std::vector<std::string>& list, const std::string& path) {
     list.push_back(path);
 }
 
-std::vector<std::string> residualCandidates(const SoftwareInfo& sw, bool force, const OtherEntries& others) {
-    std::vector<std::string> list;
-    if (!sw.isOrphaned && !force) return list;
-    // Nothing that holds another's, and nothing where the program does not look.
-    auto offer = [&](const std::string& path) {
-        if (!path.empty() && isLookedAt(path) && !holdsAnothers(path, others)) addExistingPath(list, path);
-    };
-    std::vector<std::string> folders;
-    for (const auto& form : kForms) folders.push_back(shellFolderPath(form.csidl));
-    // Folders are named after the program as the registry names it, not as
-    // the list shows it with its version.
-    const std::string registryName = nameBeforeVersion(sw);
-    const std::vector<std::string> names = entryNames(sw, registryName);
-    for (const std::string* name : {&registryName, &sw.publisher}) {
-        if (!isFolderName(*name)) continue;
-        // A name another entry bears may name its folders too.
-        if (borneByAnother(*name, others)) continue;
-        const bool vendor = name == &sw.publisher && comparableName(sw.publisher) != comparableName(registryName);
-        std::vector<std::string> vendorChildNames = names;
-        if (vendor) vendorChildNames.insert(vendorChildNames.end(), others.leavingNames.begin(), others.leavingNames.end());
-        for (size_t i = 0; i < std::size(kForms); ++i) {
-            if (folders[i].empty()) continue;
-            const std::string path = folders[i] + kForms[i].before + *name + kForms[i].after;
-            if (!vendor || vendorFolderIsEntrys(path, vendorChildNames, sw.publisher)) offer(path);
+bool holdsProgram(const std::string& folder) {
+    std::vector<std::wstring> toVisit{utf8ToWide(folder)};
+    int seen = 0;
+    while (!toVisit.empty()) {
+        const std::wstring current = std::move(toVisit.back());
+        toVisit.pop_back();
+        platform::DirectoryListing listing(current);
+        platform::FindData entry;
+        while (listing.next(&entry)) {
+            if (++seen > kMostEntriesLookedThrough) return true;
+            if (entry.attributes & platform::kFileAttributeReparsePoint) continue;
+            if (entry.attributes & platform::kFileAttributeDirectory)
+                toVisit.push_back(joinPath(current, entry.fileName));
+            else if (holdsProgramFile(entry.fileName))
+                return true;
         }
+        if (listing.error() != platform::kErrorNoMoreFiles) return true;
     }
+    return false;
+}
 
-    // The install folder (else the uninstaller's), and the one the key records now.
-    const std::string iconFolder = parentFolder(displayIconFile(sw.displayIcon));
-    const std::string uninstallerFolder = parentFolder(extractExePath(sw.uninstallString));
-    std::vector<std::string> installFolders{sw.installLocation.empty() ? uninstallerFolder : sw.installLocation};
-    const std::vector<std::string> recorded = recordedNow(sw);
-    // Each folder once, however it is written.
-    for (const std::string& folder : recorded)
-        if (std::none_of(installFolders.begin(), installFolders.end(),
-                         [&](const std::string& listed) { return sameFolder(listed, folder); }))
-            installFolders.push_back(folder);
-    for (const std::string& folder : installFolders) {
-        if (folder.empty()) continue;
-        const bool recordedByKey =
-            std::any_of(recorded.begin(), recorded.end(), [&](const std::string& r) { return sameFolder(folder, r); });
-        const bool ownFilesFolder = (!iconFolder.empty() && sameFolder(folder, iconFolder)) ||
-                                    (!uninstallerFolder.empty() && sameFolder(folder, uninstallerFolder));
-        const std::string ownName = lastComponent(folder);
-        if (recordedByKey || (ownFilesFolder && liesInTiedFolder(folder, names)) ||
-            (folderNameTiesTo(ownName, names) && !borneByAnother(ownName, others)))
-            offer(folder);
-    }
-    return list;
+std::vector<std::string> residualCandidates(const SoftwareInfo& sw, bool force, const OtherPrograms& others) {
+    if (!sw.isOrphaned && !force) return {};
+    return LeftoverSearch(sw, others).run();
 }

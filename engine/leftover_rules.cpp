@@ -16,7 +16,7 @@ namespace {
 // The presence of the file the entry's icon names; Absent when it names no program.
 Presence iconPresence(const SoftwareInfo& info) {
     const std::string iconExe = exePathFromDisplayIcon(info.displayIcon);
-    return iconExe.empty() ? Presence::Absent : presenceOf(iconExe);
+    return iconExe.empty() ? Presence::Absent : presenceOf(expandedPath(iconExe));
 }
 
 // What is known of a folder the entry depends on: whether it is there and
@@ -45,7 +45,7 @@ std::optional<FolderState> folderState(const std::string& folder) {
 // A file or folder where the program does not look, or that cannot be read,
 // is not known to be gone: the entry is then no leftover.
 void judgeByUninstaller(SoftwareInfo& info, const std::vector<std::wstring>& runningNames, LeftoverEvidence& ev) {
-    const std::string exe = extractExePath(info.uninstallString);
+    const std::string exe = expandedPath(extractExePath(info.uninstallString));
     if (exe.empty() || exe.find_first_of("\\/") == std::string::npos) return;
     ev.exeMissing = presenceOf(exe) == Presence::Absent;
     if (!ev.exeMissing) return;
@@ -54,9 +54,10 @@ void judgeByUninstaller(SoftwareInfo& info, const std::vector<std::wstring>& run
     ev.iconAlive = icon == Presence::Present || anyCandidateRunning(info, exe, runningNames);
     if (ev.iconAlive) return;
     const std::string exeFolder = parentFolder(exe);
-    const std::string folder = info.installLocation.empty() ? exeFolder : info.installLocation;
+    const std::string installLocation = expandedPath(info.installLocation);
+    const std::string folder = installLocation.empty() ? exeFolder : installLocation;
     ev.unDirGone = exeFolder.empty() || !pathExists(exeFolder);
-    const bool installGone = !info.installLocation.empty() && !pathExists(info.installLocation);
+    const bool installGone = !installLocation.empty() && !pathExists(installLocation);
     ev.dirGone = ev.unDirGone || installGone;
     const auto state = folderState(folder);
     if (!state) return;
@@ -73,7 +74,7 @@ void judgeWithoutUninstaller(SoftwareInfo& info, const std::vector<std::wstring>
         info.isOrphaned = info.displayIcon.empty() && !info.displayVersion.empty();
         return;
     }
-    const auto state = folderState(info.installLocation);
+    const auto state = folderState(expandedPath(info.installLocation));
     if (!state) return;
     if (iconPresence(info) == Presence::Absent && state->empty) {
         info.isOrphaned = true;

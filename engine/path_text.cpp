@@ -1,6 +1,7 @@
 #include "engine/path_text.h"
 
 #include "engine/text_conversion.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/types.h"
 #include "platform/volumes.h"
@@ -97,3 +98,9 @@ bool isNetworkPath(const std::wstring& path) { return beginsWithSeparatorPair(pa
 bool isNetworkPath(const std::string& path) { return beginsWithSeparatorPair(path); }
 
 bool onFixedDrive(const std::wstring& path) { return platform::getDriveType(path.substr(0, 3)) == platform::kDriveFixed; }
+
+std::string expandedPath(const std::string& path) {
+    if (path.find('%') == std::string::npos) return path;
+    const auto expanded = platform::expandEnvironmentStrings(utf8ToWide(path));
+    return expanded ? wideToUtf8(*expanded) : path;
+}

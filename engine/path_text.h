@@ -40,3 +40,9 @@ bool isNetworkPath(const std::string& path);
 // A path whose second character is ":" lies on a fixed drive (the drive type
 // of its first three characters, such as "C:\").
 bool onFixedDrive(const std::wstring& path);
+
+// The path with its %NAME% references expanded as Windows expands them, from
+// the machine's environment; the path unchanged when it holds none or cannot
+// be expanded. A value written as REG_SZ is expanded too: Windows' own tools
+// and installers expand it where it names a file.
+std::string expandedPath(const std::string& path);

@@ -1,5 +1,6 @@
 #include "engine/protected_paths.h"
 
+#include <cctype>
 #include <optional>
 #include <vector>
 
@@ -42,36 +43,39 @@ std::string trimmedComponent(std::string part, bool last) {
     return part;
 }
 
-// The path as Windows reads it, in one spelling: '/' separators, trailing
-// dots and blanks dropped as Windows drops them, no empty, "." or ".."
-// components (".." never climbs above the drive or share), ASCII letters
-// lower-cased: "c:/users/name", "//server/share/x", "c:" for a drive root.
-// nullopt for a path that names no fixed place (relative, rooted without a
-// drive, a device or volume name).
-std::optional<std::string> normalised(std::string p) {
+// The path as Windows reads it, its case kept: the drive ("c:") or "/" for a
+// share as prefix, then its components without empty, "." or ".." ones (".."
+// never climbs above the drive or share) and with the trailing dots and blanks
+// Windows drops; nullopt for a path that names no fixed place (relative,
+// rooted without a drive, a device or volume name).
+struct PathParts {
+    std::string prefix;
+    std::vector<std::string> parts;
+};
+
+std::optional<PathParts> pathParts(std::string p) {
     for (auto& c : p)
         if (c == '\\') c = '/';
-    p = asciiLower(std::move(p));
-    if (p.rfind("//?/", 0) == 0 || p.rfind("//./", 0) == 0) {
+    const std::string lower = asciiLower(p);
+    if (lower.rfind("//?/", 0) == 0 || lower.rfind("//./", 0) == 0) {
         p = p.substr(4);
-        if (p.rfind("unc/", 0) == 0)
+        if (asciiLower(p.substr(0, 4)) == "unc/")
             p = "//" + p.substr(4);
         else if (!(p.size() >= 2 && p[1] == ':'))
             return std::nullopt;
     }
-    std::string prefix;
+    PathParts out;
     size_t keep = 0;  // components ".." may not remove: a share's server and name
-    if (p.size() >= 2 && p[1] == ':' && p[0] >= 'a' && p[0] <= 'z') {
+    if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) {
         if (p.size() > 2 && p[2] != '/') return std::nullopt;  // "c:folder" is relative to a current folder
-        prefix = p.substr(0, 2);
+        out.prefix = p.substr(0, 2);
         p = p.substr(2);
     } else if (p.rfind("//", 0) == 0) {
-        prefix = "/";
+        out.prefix = "/";
         keep = 2;
     } else {
         return std::nullopt;
     }
-    std::vector<std::string> parts;
     size_t start = 0;
     while (start <= p.size()) {
         size_t end = p.find('/', start);
@@ -79,15 +83,24 @@ std::optional<std::string> normalised(std::string p) {
         std::string part = p.substr(start, end - start);
         if (part != "." && part != "..") part = trimmedComponent(std::move(part), end == p.size());
         if (part == "..") {
-            if (parts.size() > keep) parts.pop_back();
+            if (out.parts.size() > keep) out.parts.pop_back();
         } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
+            out.parts.push_back(part);
         }
         start = end + 1;
     }
-    std::string out = prefix;
-    for (const auto& part : parts) out += "/" + part;
     return out;
+}
+
+// The path as Windows reads it, in one spelling: '/' separators, ASCII
+// letters lower-cased: "c:/users/name", "//server/share/x", "c:" for a drive
+// root (pathParts).
+std::optional<std::string> normalised(const std::string& p) {
+    const auto parts = pathParts(p);
+    if (!parts) return std::nullopt;
+    std::string out = parts->prefix;
+    for (const auto& part : parts->parts) out += "/" + part;
+    return asciiLower(std::move(out));
 }
 
 std::optional<std::string> normalisedLongForm(const std::string& path) { return normalised(longForm(path)); }
@@ -285,3 +298,11 @@ std::optional<std::wstring> normalisedPathForm(const std::string& path) {
 }
 
 bool pathFormWithin(const std::wstring& p, const std::wstring& folder) { return equalsOrBelowNoCase(p, folder); }
+
+std::string namedPath(const std::string& path) {
+    const auto parts = pathParts(path);
+    if (!parts) return {};
+    std::string out = parts->prefix == "/" ? "\\" : parts->prefix;
+    for (const auto& part : parts->parts) out += "\\" + part;
+    return parts->parts.empty() && parts->prefix != "/" ? out + "\\" : out;
+}

@@ -25,6 +25,11 @@ bool isProtectedPath(const std::string& path);
 // them, no "." or ".." components, ASCII letters lower-cased), or nullopt for
 // a path that names no fixed place (relative, a device).
 std::optional<std::wstring> normalisedPathForm(const std::string& path);
+// The path as Windows opens it, its case kept: "\" separators, no "." or
+// ".." components, the trailing dots and blanks Windows drops left out, a
+// "\\?\" prefix read away: "D:\Games\Old Racer\.." is "D:\Games", "C:" is
+// "C:\". "" for a path that names no fixed place (relative, a device).
+std::string namedPath(const std::string& path);
 // Whether the normal form p is folder's or lies below it, component by
 // component; letters beyond ASCII compare without case, as Windows compares names.
 bool pathFormWithin(const std::wstring& p, const std::wstring& folder);

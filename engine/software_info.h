@@ -13,6 +13,10 @@ struct SoftwareInfo {
     std::string displayVersion;
     std::string installDate;
     std::string installLocation;
+    // The InstallLocation value as the entry's key recorded it when it was
+    // read (installLocation may be a folder the program inferred instead).
+    // Not kept in the list cache.
+    std::string recordedInstallLocation;
     std::string uninstallString;
     std::string publisher;
     std::string displayIcon;

@@ -182,15 +182,9 @@ void UninstallerWindow::showBatchLeftoverDialog(const std::vector<SoftwareInfo*>
     // The programs removed together: a folder only they hold is theirs to
     // clean. Copies: the deletion must not depend on the list staying as it is.
     std::vector<SoftwareInfo> leaving;
-    std::set<std::string> removedKeys;
-    for (const SoftwareInfo* sw : removed) {
-        leaving.push_back(*sw);
-        removedKeys.insert(sw->orgPath);
-    }
-    const OtherEntries others = otherEntries(softwareList, removedKeys);
-    std::vector<std::string> paths;
-    for (const SoftwareInfo& sw : leaving)
-        for (std::string& path : residualCandidates(sw, true, others)) paths.push_back(std::move(path));
+    for (const SoftwareInfo* sw : removed) leaving.push_back(*sw);
+    const LeftoverPlan plan = planLeftovers(leaving, softwareList, LeftoverBasis::Stale);
+    const std::vector<std::string>& paths = plan.paths;
     if (paths.empty()) {
         leftoverNote = QString::fromUtf8("已卸载的软件未发现磁盘残留。");
         statusBar()->showMessage(leftoverNote, 4000);
@@ -217,14 +211,14 @@ void UninstallerWindow::showBatchLeftoverDialog(const std::vector<SoftwareInfo*>
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     bool cleaned = false;
-    connect(cleanAll, &QPushButton::clicked, &dialog, [this, &dialog, &paths, &leaving, &cleaned] {
+    connect(cleanAll, &QPushButton::clicked, &dialog, [this, &dialog, &paths, &plan, &cleaned] {
         const QString count = QString::number(paths.size());
         if (MessageBox::question(&dialog, QString::fromUtf8("确认清理残留"),
                                  QString::fromUtf8("即将删除上面列出的 %1 个残留文件/目录，此操作不可撤销。\n确定继续吗？")
                                      .arg(count)) != QMessageBox::Yes)
             return;
         // Decided again now, against what the machine holds at this moment.
-        const PathDeletionReport report = deleteLeftovers(leaving, paths, softwareList);
+        const PathDeletionReport report = deleteLeftovers(plan, softwareList);
         if (!report.allDone()) {
             MessageBox::warning(&dialog, langText(15).toString(),
                                 langText(26).toString() + "\n\n" + describeDeleteFailure(report));

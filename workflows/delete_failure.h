@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/path_deletion.h"
+#include "engine/deletion_report.h"
 
 // One sentence on why deleting these paths failed: the first path that still
 // exists on a read-only or inaccessible volume names its drive; without one,

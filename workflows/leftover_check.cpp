@@ -41,10 +41,7 @@ void UninstallerWindow::scanAllResiduals() {
     }
 
     // Every leftover entry is cleaned at once: a folder only they hold is theirs.
-    std::set<std::string> leftoverKeys;
-    for (const SoftwareInfo& entry : entries) leftoverKeys.insert(entry.orgPath);
-    const OtherEntries others = otherEntries(softwareList, leftoverKeys);
-    std::vector<LeftoverGroup> groups;
+    LeftoverPlan plan;
     bool cancelled = false;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -53,21 +50,20 @@ void UninstallerWindow::scanAllResiduals() {
         usePlainTextLabel(progress);
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(300);
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (progress.wasCanceled()) {
-                cancelled = true;
-                break;
-            }
-            std::vector<std::string> paths = residualCandidates(entries[i], true, others);
-            if (!paths.empty()) {
-                const QString name = QString::fromStdString(entries[i].displayName);
-                groups.push_back({name.isEmpty() ? QString::fromUtf8("(未命名)") : name, std::move(paths)});
-            }
-            progress.setValue(static_cast<int>(i + 1));
+        plan = planLeftovers(entries, softwareList, LeftoverBasis::Stale, [&](size_t done) {
+            progress.setValue(static_cast<int>(done));
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
+            return !progress.wasCanceled();
+        });
+        cancelled = progress.wasCanceled();
         progress.close();
         QApplication::restoreOverrideCursor();
+    }
+    std::vector<LeftoverGroup> groups;
+    for (size_t i = 0; i < plan.leaving.size(); ++i) {
+        if (plan.pathsOf[i].empty()) continue;
+        const QString name = QString::fromStdString(plan.leaving[i].displayName);
+        groups.push_back({name.isEmpty() ? QString::fromUtf8("(未命名)") : name, plan.pathsOf[i]});
     }
     if (cancelled) {
         MessageBox::information(this, QString::fromUtf8(kCheckTitle), QString::fromUtf8("扫描已取消。"));
@@ -80,14 +76,12 @@ void UninstallerWindow::scanAllResiduals() {
         return;
     }
 
-    std::vector<std::string> all;
     QString listing;
     for (const LeftoverGroup& group : groups) {
-        all.insert(all.end(), group.paths.begin(), group.paths.end());
         listing += QString::fromUtf8("■ %1（%2 项）\n").arg(group.name, QString::number(group.paths.size()));
         for (const std::string& path : group.paths) listing += "    " + QString::fromStdString(path) + "\n";
     }
-    const QString total = QString::number(all.size());
+    const QString total = QString::number(plan.paths.size());
 
     QDialog dialog(this);
     dialog.setWindowTitle(QString::fromUtf8("残留体检结果"));
@@ -123,7 +117,7 @@ void UninstallerWindow::scanAllResiduals() {
                                      .arg(total)) != QMessageBox::Yes)
             return;
         // Decided again now, against what the machine holds at this moment.
-        const PathDeletionReport report = deleteLeftovers(entries, all, softwareList);
+        const PathDeletionReport report = deleteLeftovers(plan, softwareList);
         const QString deleted = QString::number(report.deleted());
         if (report.allDone()) {
             MessageBox::information(&dialog, QString::fromUtf8("完成"),

@@ -13,13 +13,12 @@
 #include "engine/leftover_deletion.h"
 #include "workflows/leftover_search.h"
 
-void UninstallerWindow::showLeftoverDialog(SoftwareInfo* software, const std::vector<std::string>& paths, bool) {
-    if (!software || paths.empty()) return;
+void UninstallerWindow::showLeftoverDialog(const LeftoverPlan& plan) {
+    if (plan.leaving.empty() || plan.paths.empty()) return;
     // A successful deletion rebuilds the list, which replaces every record:
-    // the dialog works on its own copies from the start.
-    const SoftwareInfo entry = *software;
-    const std::vector<std::string> listed = paths;
-    const QString name = QString::fromStdString(entry.displayName);
+    // the plan holds its own copies.
+    const std::vector<std::string>& listed = plan.paths;
+    const QString name = QString::fromStdString(plan.leaving.front().displayName);
 
     QDialog dialog(this);
     dialog.setWindowTitle(langText(20).toString());
@@ -49,7 +48,7 @@ void UninstallerWindow::showLeftoverDialog(SoftwareInfo* software, const std::ve
                                      .arg(count)) != QMessageBox::Yes)
             return;
         // Decided again now, against what the machine holds at this moment.
-        const PathDeletionReport report = deleteLeftovers({entry}, listed, softwareList);
+        const PathDeletionReport report = deleteLeftovers(plan, softwareList);
         if (report.allDone()) {
             MessageBox::information(&dialog, langText(13).toString(), langText(25).toString());
             appendHistory(QString::fromUtf8("删除残留"), name, true,

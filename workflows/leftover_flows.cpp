@@ -22,7 +22,7 @@ void UninstallerWindow::scanResiduals() {
         return;
     }
 
-    std::vector<std::string> paths;
+    LeftoverPlan plan;
     {
         QProgressDialog progress(langText(17).toString(), langText(3).toString(), 0, 0, this);
         usePlainTextLabel(progress);
@@ -30,15 +30,14 @@ void UninstallerWindow::scanResiduals() {
         progress.show();
         // Once, so that it paints; the search itself processes no events.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        paths = findLeftovers(entry, false, softwareList);
+        plan = planLeftovers({entry}, softwareList, LeftoverBasis::Stale);
         progress.close();
     }
-    if (paths.empty()) {
+    if (plan.paths.empty()) {
         MessageBox::information(this, langText(18).toString(), langText(19).toString());
         return;
     }
-    SoftwareInfo shown = entry;
-    showLeftoverDialog(&shown, paths, false);
+    showLeftoverDialog(plan);
 }
 
 void UninstallerWindow::batchDeleteResiduals() {
@@ -52,22 +51,13 @@ void UninstallerWindow::batchDeleteResiduals() {
         return;
     }
 
-    // Only leftover entries contribute; a path two entries share is listed
-    // twice, and the second attempt finds it gone.
-    // The leftover entries cleaned together: a folder only they hold is theirs.
+    // Only leftover entries contribute, cleaned together: a folder only they
+    // hold is theirs.
     std::vector<SoftwareInfo> leftovers;
-    std::set<std::string> cleaned;
     for (const SoftwareInfo& entry : entries)
-        if (entry.isOrphaned) {
-            leftovers.push_back(entry);
-            cleaned.insert(entry.orgPath);
-        }
-    const OtherEntries others = otherEntries(softwareList, cleaned);
-    std::vector<std::string> paths;
-    for (const SoftwareInfo& entry : leftovers) {
-        const auto found = residualCandidates(entry, true, others);
-        paths.insert(paths.end(), found.begin(), found.end());
-    }
+        if (entry.isOrphaned) leftovers.push_back(entry);
+    const LeftoverPlan plan = planLeftovers(leftovers, softwareList, LeftoverBasis::Stale);
+    const std::vector<std::string>& paths = plan.paths;
     if (paths.empty()) {
         MessageBox::information(this, title, QString::fromUtf8("所选软件的磁盘残留均已清理，没有发现新的残留文件。"));
         return;
@@ -83,7 +73,7 @@ void UninstallerWindow::batchDeleteResiduals() {
     if (busy) return;
     BusyCommand running(this);  // an exit asked for meanwhile waits for this command
     // Decided again now, against what the machine holds at this moment.
-    const PathDeletionReport report = deleteLeftovers(leftovers, paths, softwareList);
+    const PathDeletionReport report = deleteLeftovers(plan, softwareList);
     busy = false;
 
     if (report.allDone()) {

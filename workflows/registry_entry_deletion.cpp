@@ -74,8 +74,8 @@ void UninstallerWindow::forceDeleteEntry() {
     const QString name = fromUtf8(entry.displayName);
     // Found before asking, so that the confirmation names every path that
     // will be deleted, and exactly these are deleted.
-    const OtherEntries others = otherEntries(softwareList, {entry.orgPath});
-    const std::vector<std::string> paths = residualCandidates(entry, true, others);
+    const LeftoverPlan plan = planLeftovers({entry}, softwareList, LeftoverBasis::Forced);
+    const std::vector<std::string>& paths = plan.paths;
 
     const QString text =
         QString::fromUtf8("⚠️ 即将强制删除该软件条目：\n\n软件: %1\n注册表位置: %2").arg(name, fromUtf8(entry.orgPath));
@@ -93,7 +93,7 @@ void UninstallerWindow::forceDeleteEntry() {
     // The paths are decided and deleted while the entry's key can still tell
     // what it records; they go whatever then becomes of the key.
     const PathDeletionReport report =
-        paths.empty() ? PathDeletionReport{} : deleteLeftovers({entry}, paths, softwareList);
+        paths.empty() ? PathDeletionReport{} : deleteLeftovers(plan, softwareList);
     const bool keyDeleted = deleteRegistryKey(entry.hive, entry.regPath);
     busy = false;
 

@@ -98,6 +98,9 @@ void UninstallerWindow::uninstallSelected() {
 
 int UninstallerWindow::uninstallEntry(SoftwareInfo* software, bool interactive) {
     if (!software) return UninstallFailure;
+    // What the key records is evidence for the leftovers after the uninstaller has removed it.
+    if (software->recordedInstallLocation.empty())
+        software->recordedInstallLocation = readRegString(software->hive, software->regPath, "InstallLocation");
     if (!interactive) return runUninstallCommand(*software);
 
     const QString name = fromUtf8(software->displayName);
@@ -122,11 +125,11 @@ int UninstallerWindow::uninstallEntry(SoftwareInfo* software, bool interactive) 
 
 void UninstallerWindow::reportUninstallLeftovers(SoftwareInfo* software) {
     if (!software) return;
-    const std::vector<std::string> paths = findLeftovers(*software, true, softwareList);
-    if (paths.empty()) {
+    const LeftoverPlan plan = planLeftovers({*software}, softwareList, LeftoverBasis::Stale);
+    if (plan.paths.empty()) {
         leftoverNote = QString::fromUtf8("「%1」卸载完成，未发现磁盘残留。").arg(fromUtf8(software->displayName));
         statusBar()->showMessage(leftoverNote, 4000);
         return;
     }
-    showLeftoverDialog(software, paths, true);
+    showLeftoverDialog(plan);
 }

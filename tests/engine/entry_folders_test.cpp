@@ -100,10 +100,10 @@ TEST(EntryFolders, LeftoversNeverIncludeAnotherEntrysFolder) {
     SoftwareInfo stale = listed("Other App Old", kOther);
     stale.publisher = "Other App";
     const std::vector<std::string> own = {"C:\\Users\\User\\AppData\\Roaming\\Other App Old"};
-    EXPECT_EQ(residualCandidates(stale, true, otherEntries(list, {stale.orgPath})), own);
-    EXPECT_EQ(residualCandidates(stale, true, otherEntries(list, {})), own);
+    EXPECT_EQ(residualCandidates(stale, true, otherPrograms(list, {stale.orgPath})), own);
+    EXPECT_EQ(residualCandidates(stale, true, otherPrograms(list, {})), own);
     // Left out with it, Other App's folder is the stale entry's to clean.
-    EXPECT_EQ(residualCandidates(stale, true, otherEntries(list, {stale.orgPath, list[0].orgPath})),
+    EXPECT_EQ(residualCandidates(stale, true, otherPrograms(list, {stale.orgPath, list[0].orgPath})),
               (std::vector<std::string>{own[0], kOther}));
 }
 
@@ -138,7 +138,7 @@ void recordEverything(FixtureMachine& m) {
     m.file("C:\\Users\\User\\AppData\\Local\\Programs\\Qux\\qux.exe").file("D:\\Product\\bin\\product.exe");
 }
 
-bool held(const std::string& folder, const OtherEntries& others) { return isAnotherEntrysFolder(folder, others.folders); }
+bool held(const std::string& folder, const OtherPrograms& others) { return isAnotherEntrysFolder(folder, others.folders); }
 
 }  // namespace
 
@@ -160,7 +160,7 @@ TEST(FreshGuard, HoldsEveryEntryTheRegistryRecordsNowButTheOnesLeftOut) {
     product.orgPath = kMachineKey + "{11111111-2222-3333-4444-555555555555}";
     const std::vector<SoftwareInfo> list = {stale, product};
 
-    const OtherEntries others = otherEntries(list, {stale.orgPath});
+    const OtherPrograms others = otherPrograms(list, {stale.orgPath});
     struct Case {
         const char* why;
         std::string folder;
@@ -182,10 +182,10 @@ TEST(FreshGuard, HoldsEveryEntryTheRegistryRecordsNowButTheOnesLeftOut) {
 
     // Left out by key path as the list names it: the 32-bit entry alone, not
     // its 64-bit namesake; key paths compare without case.
-    const OtherEntries without32 = otherEntries({}, {kWowKey + "TOOL"});
+    const OtherPrograms without32 = otherPrograms({}, {kWowKey + "TOOL"});
     EXPECT_FALSE(held("D:\\Tool32", without32));
     EXPECT_TRUE(held("D:\\Tool64", without32));
-    const OtherEntries withoutTwin = otherEntries({}, {kUserKey + "QuxUser"});
+    const OtherPrograms withoutTwin = otherPrograms({}, {kUserKey + "QuxUser"});
     EXPECT_FALSE(held("C:\\Users\\User\\AppData\\Local\\Programs\\Qux", withoutTwin));
     EXPECT_EQ(std::find(withoutTwin.names.begin(), withoutTwin.names.end(), "Qux Labs"),
               withoutTwin.names.end());

@@ -10,12 +10,14 @@ const std::string kRoaming = "C:\\Users\\User\\AppData\\Roaming";
 const std::string kStartMenu = kRoaming + "\\Microsoft\\Windows\\Start Menu";
 const std::string kCommonStartMenu = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu";
 
+// A leftover entry whose key recorded installLocation.
 SoftwareInfo orphan(const std::string& name, const std::string& publisher, const std::string& installLocation = {},
                     const std::string& uninstallString = {}) {
     SoftwareInfo sw;
     sw.displayName = name;
     sw.publisher = publisher;
     sw.installLocation = installLocation;
+    sw.recordedInstallLocation = installLocation;
     sw.uninstallString = uninstallString;
     sw.isOrphaned = true;
     return sw;
@@ -23,7 +25,7 @@ SoftwareInfo orphan(const std::string& name, const std::string& publisher, const
 
 // The entry's leftovers judged against what the machine holds now.
 std::vector<std::string> candidates(const SoftwareInfo& sw, bool force) {
-    return residualCandidates(sw, force, otherEntries({}, {sw.orgPath}));
+    return residualCandidates(sw, force, otherPrograms({}, {sw.orgPath}));
 }
 
 }  // namespace
@@ -141,8 +143,9 @@ TEST(LeftoverPaths, NameFoldersByTheNameBeforeItsVersion) {
 }
 
 // The install folder goes on evidence that it is the entry's own: its key
-// records it now, it is its icon's or uninstaller's folder inside a folder
-// tied to its name, or its own name ties to the entry. A guess is none.
+// records it, or it is its icon's or uninstaller's folder and named after it
+// or inside a folder so named. The folder the list settled on (installLocation
+// here, a guess) is none, whatever its name.
 TEST(LeftoverPaths, AnInstallFolderGoesOnlyOnEvidenceThatItIsTheEntrys) {
     FixtureMachine m;
     m.setting("drives", "D", "fixed").setting("environment", "SystemDrive", "C:");
@@ -161,20 +164,19 @@ TEST(LeftoverPaths, AnInstallFolderGoesOnlyOnEvidenceThatItIsTheEntrys) {
     } cases[] = {
         {"found by searching the disk for Client.exe", "D:\\Portable\\PortaChat", "D:\\Gone\\Client.exe,0", "", {recorded}},
         {"a generic name ties to nothing", "D:\\Apps\\Client", "", "", {recorded}},
-        {"its name ties", "D:\\Apps\\Stale-Tool_x64 2.1", "", "", {"D:\\Apps\\Stale-Tool_x64 2.1", recorded}},
-        {"named after the key", "D:\\Apps\\StaleKey\\", "", "", {"D:\\Apps\\StaleKey\\", recorded}},
+        {"a guess whose name ties", "D:\\Apps\\Stale-Tool_x64 2.1", "", "", {recorded}},
+        {"a guess named after the key", "D:\\Apps\\StaleKey\\", "", "", {recorded}},
         {"the key's InstallLocation, expanded", recorded, "", "", {recorded}},
-        {"the same folder written otherwise", "c:/recorded/place/", "", "", {"c:/recorded/place/"}},
+        {"the same folder written otherwise", "c:/recorded/place/", "", "", {recorded}},
         {"the icon's folder, nothing tying it", "D:\\Icons\\Here", "D:\\Icons\\Here\\Client.exe,0", "", {recorded}},
         {"the icon's folder in one named after it", "D:\\Stale Tool\\bin", "\"D:\\Stale Tool\\bin\\tool.exe\",0", "",
-         {"D:\\Stale Tool\\bin", recorded}},
-        {"a folder holding the icon's folder", "D:\\Stale Tool\\Cache", "D:\\Stale Tool\\Cache\\bin\\tool.exe", "",
-         {recorded}},
-        {"a folder inside the icon's folder", "D:\\Stale Tool\\Cache\\bin\\x", "D:\\Stale Tool\\Cache\\bin\\tool.exe", "",
-         {recorded}},
+         {recorded, "D:\\Stale Tool\\bin"}},
+        {"the icon's folder deeper in one named after it", "D:\\Stale Tool\\Cache",
+         "D:\\Stale Tool\\Cache\\bin\\tool.exe", "", {recorded, "D:\\Stale Tool\\Cache\\bin"}},
         {"the setup program's folder", "", "", "D:\\Setups\\StaleToolSetup.exe /uninstall", {recorded}},
+        {"a setup program in a folder named after it", "", "", "D:\\Stale Tool\\bin\\setup.exe /uninstall", {recorded}},
         {"the uninstaller's folder in one named after it", "", "", "\"D:\\Stale Tool\\uninst\\unins000.exe\"",
-         {"D:\\Stale Tool\\uninst", recorded}},
+         {recorded, "D:\\Stale Tool\\uninst"}},
     };
     for (const auto& c : cases) {
         SoftwareInfo sw(std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\StaleKey"));
@@ -190,7 +192,9 @@ TEST(LeftoverPaths, AnInstallFolderGoesOnlyOnEvidenceThatItIsTheEntrys) {
 }
 
 // A folder only a name ties to the entry is not its own when another entry
-// bears that name too: a live twin, or a program whose name holds it.
+// bears that name too: a live twin, or a program whose name holds it. The
+// folder the entry's key recorded is its own whoever bears the name (what
+// another entry holds is refused apart).
 TEST(LeftoverPaths, AFolderTiedOnlyByANameAnotherBearsStays) {
     FixtureMachine m;
     m.setting("drives", "D", "fixed");
@@ -199,11 +203,11 @@ TEST(LeftoverPaths, AFolderTiedOnlyByANameAnotherBearsStays) {
     EXPECT_EQ(residualCandidates(sw, true, {{"Other"}, {}}),
               (std::vector<std::string>{kRoaming + "\\Qux", "D:\\Apps\\Qux"}));
     for (const char* other : {"Qux", "QUX", "Qux Helper", "Qux Labs Inc."})
-        EXPECT_TRUE(residualCandidates(sw, true, {{other}, {}}).empty()) << other;
+        EXPECT_EQ(residualCandidates(sw, true, {{other}, {}}), std::vector<std::string>{"D:\\Apps\\Qux"}) << other;
     EXPECT_EQ(residualCandidates(sw, true, {{"Quxi", "Quick Qu"}, {}}),
               (std::vector<std::string>{kRoaming + "\\Qux", "D:\\Apps\\Qux"}));
     // The folder of its own icon, inside one named after it, is its own whoever else bears the name.
     sw.installLocation = "D:\\Qux\\bin";
     sw.displayIcon = "D:\\Qux\\bin\\qux.exe";
-    EXPECT_EQ(residualCandidates(sw, true, {{"Qux"}, {}}), (std::vector<std::string>{"D:\\Qux\\bin"}));
+    EXPECT_EQ(residualCandidates(sw, true, {{"Qux"}, {}}), (std::vector<std::string>{"D:\\Apps\\Qux", "D:\\Qux\\bin"}));
 }

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/engine.h"
+#include "tests/engine/removal_step.h"
 #include "tests/support/fixture_machine.h"
 
 namespace fs = std::filesystem;
@@ -18,7 +19,7 @@ const std::string kLocal = "C:\\Users\\User\\AppData\\Local";
 
 // Deletes the paths as the deletion step does, against what the machine holds
 // now: whether every one was done.
-bool deleteAll(const std::vector<std::string>& paths) { return deletePaths(paths, otherEntries({}, {})).allDone(); }
+bool deleteAll(const std::vector<std::string>& paths) { return leftover_removal::removeEach(paths, otherPrograms({}, {})).allDone(); }
 
 class PathDeletion : public ::testing::Test {
 protected:
@@ -155,7 +156,7 @@ TEST_F(PathDeletion, WhatTheRecycleBinRefusesStaysWhole) {
     m.setting("faults", "in-use", kLocal + "\\App\\app.exe;" + kLocal + "\\Lone\\locked.dll");
 
     const PathDeletionReport report =
-        deletePaths({kLocal + "\\App", kLocal + "\\Lone\\locked.dll", kLocal + "\\Other"}, otherEntries({}, {}));
+        leftover_removal::removeEach({kLocal + "\\App", kLocal + "\\Lone\\locked.dll", kLocal + "\\Other"}, otherPrograms({}, {}));
     EXPECT_EQ(report.outcomes,
               (std::vector<PathOutcome>{PathOutcome::Failed, PathOutcome::Failed, PathOutcome::Recycled}));
     EXPECT_EQ(report.deleted(), 1);
@@ -180,7 +181,7 @@ TEST_F(PathDeletion, ReportSaysWhereEachPathWent) {
     const std::vector<std::string> paths = {kLocal + "\\App", "D:\\Stuck", kLocal + "\\Link",
                                             kLocal + "\\Missing", "C:\\Windows", kLocal + "\\Locked"};
 
-    const PathDeletionReport report = deletePaths(paths, otherEntries({}, {}));
+    const PathDeletionReport report = leftover_removal::removeEach(paths, otherPrograms({}, {}));
     EXPECT_EQ(report.paths, paths);
     const std::vector<PathOutcome> expected = {PathOutcome::Recycled, PathOutcome::Failed,  PathOutcome::Removed,
                                                PathOutcome::Missing,  PathOutcome::Refused, PathOutcome::Failed};
@@ -194,7 +195,7 @@ TEST_F(PathDeletion, ReportSaysWhereEachPathWent) {
     EXPECT_TRUE(fs::exists(m.host("D:\\Data\\keep.txt")));
     EXPECT_TRUE(fs::exists(m.host(kLocal + "\\Locked\\in-use.dll")));
 
-    EXPECT_TRUE(deletePaths({kLocal + "\\Missing"}, otherEntries({}, {})).allDone());
+    EXPECT_TRUE(leftover_removal::removeEach({kLocal + "\\Missing"}, otherPrograms({}, {})).allDone());
 }
 
 TEST_F(PathDeletion, RecycleBinIsNoLeftoverEvenWhenAnEntryNamesIt) {
@@ -210,7 +211,7 @@ TEST_F(PathDeletion, RecycleBinIsNoLeftoverEvenWhenAnEntryNamesIt) {
         sw.displayName = "Broken";
         sw.installLocation = bin;
         sw.isOrphaned = true;
-        EXPECT_TRUE(residualCandidates(sw, true, otherEntries({}, {})).empty()) << bin;
+        EXPECT_TRUE(residualCandidates(sw, true, otherPrograms({}, {})).empty()) << bin;
         EXPECT_FALSE(deleteAll({bin})) << bin;
     }
     EXPECT_TRUE(recycled("letter.doc"));
@@ -222,7 +223,7 @@ TEST_F(PathDeletion, RecycleBinIsNoLeftoverEvenWhenAnEntryNamesIt) {
 TEST_F(PathDeletion, AnotherProgramsFolderIsRefusedWhereverThePathReachesIt) {
     m.file("D:\\Long\\Tool\\tool.exe").file("D:\\Long\\Stale\\old.dat").file(kLocal + "\\Mine\\cfg.ini");
     link("D:\\Short", m.host("D:\\Long"));
-    const OtherEntries heldByOthers{{}, EntryFolders({[] {
+    const OtherPrograms heldByOthers{{}, EntryFolders({[] {
         SoftwareInfo tool;
         tool.orgPath = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool";
         tool.installLocation = "D:\\Long\\Tool";
@@ -231,7 +232,7 @@ TEST_F(PathDeletion, AnotherProgramsFolderIsRefusedWhereverThePathReachesIt) {
     const auto before = snapshot();
 
     const std::vector<std::string> paths = {"D:\\Short\\Tool", "D:\\Long\\Tool\\tool.exe", "D:\\Short"};
-    const PathDeletionReport report = deletePaths(paths, heldByOthers);
+    const PathDeletionReport report = leftover_removal::removeEach(paths, heldByOthers);
     EXPECT_EQ(report.outcomes, std::vector<PathOutcome>(3, PathOutcome::Refused));
     EXPECT_EQ(snapshot(), before);
     QStringList lines;
@@ -250,7 +251,7 @@ TEST_F(PathDeletion, AnotherProgramsFolderIsRefusedWhereverThePathReachesIt) {
                                   tag + "D:\\Short -> D:\\Long"}));
 
     // What nobody else holds still goes, through the link or not.
-    EXPECT_TRUE(deletePaths({"D:\\Short\\Stale", kLocal + "\\Mine"}, heldByOthers).allDone());
+    EXPECT_TRUE(leftover_removal::removeEach({"D:\\Short\\Stale", kLocal + "\\Mine"}, heldByOthers).allDone());
     EXPECT_FALSE(fs::exists(m.host("D:\\Long\\Stale")));
     EXPECT_FALSE(fs::exists(m.host(kLocal + "\\Mine")));
     EXPECT_TRUE(fs::exists(m.host("D:\\Long\\Tool\\tool.exe")));
@@ -265,7 +266,7 @@ TEST_F(PathDeletion, ALinkIsJudgedWhereItLiesBeforeItIsRemoved) {
     link("C:\\Users\\User\\Music", m.host("D:\\Music"));
     link("D:\\Profile", m.host("C:\\Users\\User"));
 
-    const PathDeletionReport report = deletePaths({"D:\\Profile\\Music"}, otherEntries({}, {}));
+    const PathDeletionReport report = leftover_removal::removeEach({"D:\\Profile\\Music"}, otherPrograms({}, {}));
     EXPECT_EQ(report.outcomes, std::vector<PathOutcome>{PathOutcome::Refused});
     EXPECT_TRUE(fs::is_symlink(m.host("C:\\Users\\User\\Music")));
     EXPECT_TRUE(fs::exists(m.host("D:\\Music\\song.mp3")));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/engine/removal_step.h"
 #include "tests/support/fixture_machine.h"
 
 TEST(ProtectedPaths, RulesTable) {
@@ -155,8 +156,8 @@ TEST(ProtectedPaths, AShellFolderMovedOutOfTheProfileStaysProtected) {
     stale.installLocation = "D:\\Docs\\";
     stale.uninstallString = "\"D:\\Docs\\unins000.exe\"";
     stale.isOrphaned = true;
-    EXPECT_TRUE(residualCandidates(stale, false, otherEntries({}, {})).empty());
-    const PathDeletionReport report = deletePaths({"D:\\Docs", "d:/docs/"}, otherEntries({}, {}));
+    EXPECT_TRUE(residualCandidates(stale, false, otherPrograms({}, {})).empty());
+    const PathDeletionReport report = leftover_removal::removeEach({"D:\\Docs", "d:/docs/"}, otherPrograms({}, {}));
     EXPECT_EQ(report.count(PathOutcome::Refused), 2);
     EXPECT_EQ(FixtureMachine::readHostFile(m.host("D:\\Docs\\thesis.docx")), "keep");
 }

@@ -116,6 +116,6 @@ TEST(RunUninstall, WaitsForTheCopyAnUninstallerHandsOverTo) {
     sw.installLocation = "D:\\Apps\\Tool";
     EXPECT_EQ(runUninstallCommand(sw), UninstallSuccess);
     EXPECT_FALSE(std::filesystem::exists(m.host("D:\\Apps\\Tool"))) << "returned while the copy still ran";
-    EXPECT_EQ(residualCandidates(sw, true, otherEntries({}, {sw.orgPath})),
+    EXPECT_EQ(residualCandidates(sw, true, otherPrograms({}, {sw.orgPath})),
               std::vector<std::string>{"C:\\Users\\User\\AppData\\Local\\Tool"});
 }

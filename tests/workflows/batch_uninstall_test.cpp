@@ -231,7 +231,7 @@ TEST(BatchUninstall, CleanAllDeletesEverythingOrExplainsAndStays) {
 
 // The programs removed together are judged together: the folder of the
 // publisher they alone share, holding only their folders, is theirs to clean;
-// one that a program still installed shares is not offered, and stays.
+// of one that a program still installed shares, only their own child goes.
 TEST(BatchUninstall, LeftoversOfTheRemovedProgramsAreJudgedTogether) {
     const std::string roaming = "C:\\Users\\User\\AppData\\Roaming";
     const std::string vendorFolder = roaming + "\\Acme";
@@ -261,7 +261,8 @@ TEST(BatchUninstall, LeftoversOfTheRemovedProgramsAreJudgedTogether) {
         EXPECT_TRUE(paths.contains(QString::fromStdString(roaming + "\\Acme Editor"))) << listed.toStdString();
         EXPECT_EQ(paths.contains(QString::fromStdString(vendorFolder)), !anotherStays) << listed.toStdString();
         EXPECT_FALSE(m.exists(roaming + "\\Acme Editor"));
-        EXPECT_EQ(m.exists(vendorFolder + "\\Editor\\shared.ini"), anotherStays);
+        EXPECT_FALSE(m.exists(vendorFolder + "\\Editor\\shared.ini"));
+        EXPECT_EQ(m.exists(vendorFolder + "\\Acme Viewer.ini"), anotherStays);
         MessageBox::clearAnswers();
     }
 }

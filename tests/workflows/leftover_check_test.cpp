@@ -84,18 +84,17 @@ TEST_F(LeftoverCheck, GroupsByProgramAndCleansAll) {
     });
     run("scanAllResiduals");
 
-    EXPECT_EQ(summary, u("在 3 个残留项中发现 4 个残留文件/目录："));
+    // D:\Apps\Ghost, which two entries record, is listed once, with the first.
+    EXPECT_EQ(summary, u("在 2 个残留项中发现 3 个残留文件/目录："));
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(listing, u("■ Ghost（2 项）\n    ") + QString::fromStdString(found[0]) + u("\n    D:\\Apps\\Ghost\n") +
-                           u("■ ") + QString::fromStdString(kMarkup) + u("（1 项）\n    D:\\Apps\\Img Src\n") +
-                           u("■ (未命名)（1 项）\n    D:\\Apps\\Ghost\n"));
+                           u("■ ") + QString::fromStdString(kMarkup) + u("（1 项）\n    D:\\Apps\\Img Src\n"));
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_EQ(boxes()[0].title, u("确认清理"));
     EXPECT_EQ(boxes()[0].icon, QMessageBox::Question);
     EXPECT_EQ(boxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_EQ(boxes()[0].text, u("即将删除上面列出的 4 个残留文件/目录，此操作不可撤销。\n确定继续吗？"));
+    EXPECT_EQ(boxes()[0].text, u("即将删除上面列出的 3 个残留文件/目录，此操作不可撤销。\n确定继续吗？"));
     EXPECT_EQ(boxes()[1].title, u("完成"));
-    // Counted as deleted: D:\Apps\Ghost, listed twice, went once.
     EXPECT_EQ(boxes()[1].text, u("已清理 3 个残留文件/目录。"));
     EXPECT_FALSE(stillOpen);
     for (const auto& path : found) EXPECT_FALSE(exists(path)) << path;

@@ -196,8 +196,14 @@ protected:
             }
             stale("Northwind Studio", "D:\\Apps\\Northwind Studio", "\"Publisher\"=\"Northwind\"");
             realLeftover(kLocal + "\\Northwind Studio");
-            // A vendor folder holding nothing but what is named after the program is its own.
-            if (row.live.empty()) built.mustGo.insert(built.mustGo.end(), vendorFolders.begin(), vendorFolders.end());
+            // A vendor folder holding nothing but what is named after the program
+            // is its own; in one shared with another program, its own child is.
+            if (row.live.empty()) {
+                built.mustGo.insert(built.mustGo.end(), vendorFolders.begin(), vendorFolders.end());
+            } else {
+                for (size_t i = 0; i < 3; ++i) built.mustGo.push_back(vendorFolders[i] + "\\Northwind Studio");
+                built.mustGo.push_back(vendorFolders[3] + "\\Northwind Studio.lnk");
+            }
             break;
         }
         case Shape::Twins: {
@@ -224,8 +230,9 @@ protected:
             target(kUserUninstall, "Northwind Studio", "Northwind Studio", row.variant + "\\Studio\\uninst.exe", "",
                    "\"InstallLocation\"=\"" + reg(row.variant) + "\"");
             realLeftover(kRoaming + "\\Northwind Studio");
-            // The folder its uninstaller lay in, inside the one its name ties to, is its own.
-            if (uninstallsFirst(flow())) built.mustGo.push_back(row.variant + "\\Studio");
+            // The recorded folder is its vendor's, shared with another product:
+            // its own child there, named without the vendor's words, is its own.
+            built.mustGo.push_back(row.variant + "\\Studio");
             break;
         }
         case Shape::SetupFolder:

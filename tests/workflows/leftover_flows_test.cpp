@@ -188,17 +188,15 @@ TEST_F(LeftoverFlows, BatchNamesEveryPathAndSaysWhatCanBeRestored) {
     EXPECT_EQ(boxes()[0].icon, QMessageBox::Question);
     EXPECT_EQ(boxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(boxes()[0].defaultButton, QMessageBox::No) << "Enter deletes nothing";
-    EXPECT_EQ(boxes()[0].text, u("即将删除 4 个残留文件/目录（送回收站）。确认吗？"));
-    // Its visible text names the first paths and counts the rest.
+    EXPECT_EQ(boxes()[0].text, u("即将删除 3 个残留文件/目录（送回收站）。确认吗？"));
+    // Its visible text names the paths.
     EXPECT_EQ(boxes()[0].informativeText,
-              u("将删除以下 4 个磁盘残留/目录：\n") + QString::fromStdString(ghostPaths[0] + "\n" + ghostPaths[1] + "\n" +
-                                                                    ghostPaths[2]) +
-                  u("\n……以及另外 1 个（完整列表见详细信息）。"));
+              u("将删除以下 3 个磁盘残留/目录：\n") + QString::fromStdString(ghostPaths[0] + "\n" + ghostPaths[1] + "\n" +
+                                                                    ghostPaths[2]));
     EXPECT_EQ(boxes()[0].detailedText, QString::fromStdString(ghostPaths[0] + "\n" + ghostPaths[1] + "\n" +
-                                                              ghostPaths[2] + "\n" + ghostPaths[2] + "\n"))
-        << "the shared folder is listed for each entry";
+                                                              ghostPaths[2] + "\n"))
+        << "the folder both entries record is listed once";
     EXPECT_EQ(boxes()[1].title, u("已完成"));
-    // Counted as deleted: the shared folder, listed twice, went once.
     EXPECT_EQ(boxes()[1].text, u("已删除 3 个残留文件/目录（已送回收站，可恢复）。"));
     EXPECT_EQ(recycledCount(), 3);
     EXPECT_EQ(treeOutside(ghostPaths), outside);

@@ -239,7 +239,10 @@ TEST(OtherProgramsFoldersAtDeletion, AFolderThatBecameAnothersWhileTheUserConfir
 
         EXPECT_TRUE(swapped);
         EXPECT_TRUE(m.exists("D:\\Live\\Stale Tool 1\\tool.exe")) << shownBoxes().join("\n").toStdString();
-        EXPECT_FALSE(m.exists(kLocal + "\\Stale Tool 1"));
+        // Where the leftover entry's folder now holds a program, the entry is no
+        // leftover any more: the flows that offered its files because it was
+        // one delete nothing of it. The forced deletion takes its own folder.
+        EXPECT_EQ(m.exists(kLocal + "\\Stale Tool 1"), std::string(slot) != "forceDeleteEntry");
         MessageBox::clearAnswers();
     }
 }

@@ -171,7 +171,7 @@ TEST_F(EntryDeletion, ForcedDeletionWhoseKeyStaysStillReportsTheFilesItDeleted) 
     EXPECT_EQ(history(), (std::vector<HistoryLine>{{u("强制删除"), "Machine Tool", false, u("删除注册表项失败")}}));
 }
 
-TEST_F(EntryDeletion, ForcedDeletionLeavesAPublisherFolderOtherEntriesShare) {
+TEST_F(EntryDeletion, ForcedDeletionLeavesAPublisherFolderOtherProgramsShare) {
     entry("Acme One", R"("DisplayName"="Acme One"
 "Publisher"="Acme")");
     entry("Acme Two", R"("DisplayName"="Acme Two"

@@ -98,7 +98,7 @@ TEST(WindowsEntryFolders, StaleEntriesNeverGetOrDeleteAnotherProgramsFolder) {
 
     for (size_t i = 0; i < own.size(); ++i) {
         const SoftwareInfo stale = *byName(list, i == 0 ? staleTool : i == 1 ? nsis : i == 2 ? oldBuild : recorded);
-        const std::vector<std::string> paths = residualCandidates(stale, true, otherEntries(list, {stale.orgPath}));
+        const std::vector<std::string> paths = residualCandidates(stale, true, otherPrograms(list, {stale.orgPath}));
         EXPECT_EQ(paths, std::vector<std::string>{wideToUtf8(own[i].path)}) << stale.displayName;
         for (const std::string& path : paths) EXPECT_FALSE(within(path, otherFolder)) << path;
         EXPECT_TRUE(deleteLeftovers({stale}, paths, list).allDone());
@@ -146,10 +146,10 @@ TEST(WindowsEntryFolders, FreshReadHoldsBothViewsEachByItsOwnKeyPath) {
               0)
         << "the list keeps the 64-bit entry only";
 
-    const OtherEntries without32 = otherEntries(list, {path32});
+    const OtherPrograms without32 = otherPrograms(list, {path32});
     EXPECT_FALSE(isAnotherEntrysFolder(wideToUtf8(folder32), without32.folders));
     EXPECT_TRUE(isAnotherEntrysFolder(wideToUtf8(folder64), without32.folders));
-    const OtherEntries without64 = otherEntries(list, {path64});
+    const OtherPrograms without64 = otherPrograms(list, {path64});
     EXPECT_TRUE(isAnotherEntrysFolder(wideToUtf8(folder32), without64.folders));
     EXPECT_NE(std::find(without64.names.begin(), without64.names.end(), "Talvoran 32-bit Vendor"),
               without64.names.end());
@@ -173,7 +173,7 @@ TEST(WindowsEntryFolders, AJunctionInAParentLeadsToTheSameFolder) {
     list[0].installLocation = longPath + "\\Tool";
     list[1].orgPath = "HKEY_CURRENT_USER\\Other";
     list[1].installLocation = shortPath + "\\Other";
-    const OtherEntries held{{}, EntryFolders(list), {}, {}};
+    const OtherPrograms held{{}, EntryFolders(list), {}, {}};
     EXPECT_TRUE(isAnotherEntrysFolder(shortPath + "\\Tool", held.folders));
     EXPECT_TRUE(isAnotherEntrysFolder(longPath + "\\Other", held.folders));
     EXPECT_FALSE(isAnotherEntrysFolder(shortPath + "\\Stale", held.folders));

@@ -39,7 +39,7 @@ TEST(WindowsLeftoverNames, AVersionedLeftoverEntrysNameFoldersAreOffered) {
     EXPECT_TRUE(stale->isOrphaned);
     EXPECT_EQ(nameBeforeVersion(*stale), wideToUtf8(name));
 
-    const std::vector<std::string> paths = residualCandidates(*stale, false, otherEntries(list, {stale->orgPath}));
+    const std::vector<std::string> paths = residualCandidates(*stale, false, otherPrograms(list, {stale->orgPath}));
     EXPECT_EQ(paths, (std::vector<std::string>{wideToUtf8(roaming), wideToUtf8(common), wideToUtf8(shortcut)}));
     EXPECT_TRUE(deleteLeftovers({*stale}, paths, list).allDone());
     for (const std::wstring& path : {roaming, common, shortcut}) {

@@ -17,7 +17,7 @@ namespace {
 std::string utf8(const std::wstring& s) { return wideToUtf8(s); }
 
 // Deletes the paths as the deletion step does, against what the machine holds now.
-bool deleteAll(const std::vector<std::string>& paths) { return deletePaths(paths, otherEntries({}, {})).allDone(); }
+bool deleteAll(const std::vector<std::string>& paths) { return deletePaths(paths, otherPrograms({}, {})).allDone(); }
 
 }  // namespace
 

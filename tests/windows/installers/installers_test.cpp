@@ -70,7 +70,7 @@ TEST(RealInstallers, NsisUninstallIsWaitedForThroughItsHandOverAndKeepsItsVendor
     const std::string settings = wideToUtf8(winmachine::shellFolder(CSIDL_APPDATA) + L"\\Talvoran Demo");
     ASSERT_TRUE(winmachine::exists(utf8ToWide(settings + "\\settings.ini")));
     const SoftwareInfo removed = *program;
-    const std::vector<std::string> leftovers = residualCandidates(removed, true, otherEntries({}, {removed.orgPath}));
+    const std::vector<std::string> leftovers = residualCandidates(removed, true, otherPrograms({}, {removed.orgPath}));
     std::string listed;
     for (const auto& path : leftovers) listed += "\n  " + path;
     EXPECT_EQ(std::find(leftovers.begin(), leftovers.end(), settings), leftovers.end()) << settings << listed;

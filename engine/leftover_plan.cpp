@@ -1,0 +1,36 @@
+#include "engine/leftover_plan.h"
+
+#include <set>
+
+#include "engine/leftover_paths.h"
+#include "engine/registry_read.h"
+
+LeftoverPlan planLeftovers(const std::vector<SoftwareInfo>& leaving, const std::vector<SoftwareInfo>& list,
+                           LeftoverBasis basis, const std::function<bool(size_t)>& progress) {
+    std::set<std::string> leavingKeys;
+    for (const SoftwareInfo& entry : leaving) leavingKeys.insert(entry.orgPath);
+    return planLeftovers(leaving, otherPrograms(list, leavingKeys), basis, progress);
+}
+
+LeftoverPlan planLeftovers(const std::vector<SoftwareInfo>& leaving, const OtherPrograms& others, LeftoverBasis basis,
+                           const std::function<bool(size_t)>& progress) {
+    LeftoverPlan plan;
+    plan.basis = basis;
+    std::set<std::string> listed;
+    for (SoftwareInfo entry : leaving) {
+        // A list loaded from the cache does not hold what the key recorded:
+        // as shown, it is what the key records now.
+        if (entry.recordedInstallLocation.empty() && !entry.regPath.empty())
+            entry.recordedInstallLocation = readRegString(entry.hive, entry.regPath, "InstallLocation");
+        std::vector<std::string> own;
+        for (std::string& path : residualCandidates(entry, true, others))
+            if (listed.insert(path).second) {
+                plan.paths.push_back(path);
+                own.push_back(std::move(path));
+            }
+        plan.pathsOf.push_back(std::move(own));
+        plan.leaving.push_back(std::move(entry));
+        if (progress && !progress(plan.leaving.size())) break;
+    }
+    return plan;
+}
