@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "tests/engine/removal_step.h"
 #include "tests/windows/windows_machine.h"
 
 using winmachine::UninstallEntries;
@@ -178,11 +179,11 @@ TEST(WindowsEntryFolders, AJunctionInAParentLeadsToTheSameFolder) {
     EXPECT_TRUE(isAnotherEntrysFolder(longPath + "\\Other", held.folders));
     EXPECT_FALSE(isAnotherEntrysFolder(shortPath + "\\Stale", held.folders));
 
-    const PathDeletionReport report = deletePaths({shortPath + "\\Tool", longPath + "\\Other"}, held);
+    const PathDeletionReport report = leftover_removal::removeEach({shortPath + "\\Tool", longPath + "\\Other"}, held);
     EXPECT_EQ(report.outcomes, std::vector<PathOutcome>(2, PathOutcome::Refused));
     EXPECT_TRUE(winmachine::exists(base + L"\\Long\\Tool\\tool.exe"));
     EXPECT_TRUE(winmachine::exists(base + L"\\Long\\Other\\other.exe"));
-    EXPECT_TRUE(deletePaths({shortPath + "\\Stale"}, held).allDone());
+    EXPECT_TRUE(leftover_removal::removeEach({shortPath + "\\Stale"}, held).allDone());
     EXPECT_FALSE(winmachine::exists(base + L"\\Long\\Stale"));
     RemoveDirectoryW((base + L"\\Short").c_str());
 }

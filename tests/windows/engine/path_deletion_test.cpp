@@ -8,7 +8,8 @@
 #include <filesystem>
 
 #include "engine/entry_folders.h"
-#include "engine/path_deletion.h"
+#include "engine/deletion_report.h"
+#include "tests/engine/removal_step.h"
 #include "engine/text_conversion.h"
 #include "tests/windows/windows_machine.h"
 
@@ -17,7 +18,7 @@ namespace {
 std::string utf8(const std::wstring& s) { return wideToUtf8(s); }
 
 // Deletes the paths as the deletion step does, against what the machine holds now.
-bool deleteAll(const std::vector<std::string>& paths) { return deletePaths(paths, otherPrograms({}, {})).allDone(); }
+bool deleteAll(const std::vector<std::string>& paths) { return leftover_removal::removeEach(paths, otherPrograms({}, {})).allDone(); }
 
 }  // namespace
 

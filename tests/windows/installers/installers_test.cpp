@@ -74,7 +74,9 @@ TEST(RealInstallers, NsisUninstallIsWaitedForThroughItsHandOverAndKeepsItsVendor
     std::string listed;
     for (const auto& path : leftovers) listed += "\n  " + path;
     EXPECT_EQ(std::find(leftovers.begin(), leftovers.end(), settings), leftovers.end()) << settings << listed;
-    const PathDeletionReport report = deleteLeftovers({removed}, {settings}, {});
+    LeftoverPlan shown = planLeftovers({removed}, {}, LeftoverBasis::Stale);
+    shown.paths = {settings};
+    const PathDeletionReport report = deleteLeftovers(shown, {});
     EXPECT_EQ(report.count(PathOutcome::Refused), 1);
     EXPECT_TRUE(winmachine::exists(utf8ToWide(settings + "\\settings.ini")));
 }
