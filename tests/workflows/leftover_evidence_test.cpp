@@ -7,20 +7,9 @@
 // drive the search does not look into). Each row also holds a real leftover
 // nobody else holds, which still goes, to the Recycle Bin; nothing else on the
 // machine changes, and no box counts as deleted what stayed.
-#include <QRegularExpression>
-#include <functional>
-#include <tuple>
-
-#include "tests/workflows/leftover_flow_runner.h"
+#include "tests/workflows/leftover_evidence.h"
 
 namespace {
-
-const std::string kLocal = "C:\\Users\\User\\AppData\\Local";
-const std::string kStartPrograms = kRoaming + "\\Microsoft\\Windows\\Start Menu\\Programs";
-const std::string kDesktop = "C:\\Users\\User\\Desktop";
-const std::string kMachineUninstall = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-const std::string kUserUninstall = std::string("HKEY_CURRENT_USER\\") + kUninstallKey;
-const std::string kUserSid = "S-1-5-21-3623811015-3361044348-30300820-1013";
 
 enum class Shape {
     VendorFolder,            // a stale program's vendor folder also holds a live program's data
@@ -37,9 +26,6 @@ enum class Shape {
 };
 
 using enum LeftoverFlow;
-const std::vector<LeftoverFlow> kEveryFlow = {Forced, CleanAll, BatchLeftovers, Single, Batch};
-// Shapes of a leftover entry that cannot be uninstalled.
-const std::vector<LeftoverFlow> kLeftoverFlows = {Forced, CleanAll, BatchLeftovers};
 
 struct Row {
     const char* name;
@@ -86,96 +72,9 @@ const Row kRows[] = {
     {.name = "RecordedFolderOfItsOwn", .shape = Shape::RecordedFolderOfItsOwn, .flows = kLeftoverFlows},
 };
 
-struct Case {
-    const Row* row;
-    LeftoverFlow flow;
-};
-void PrintTo(const Case& c, std::ostream* os) { *os << c.row->name << " / " << flowName(c.flow); }
-
-std::vector<Case> everyRowInItsFlows() {
-    std::vector<Case> cases;
-    for (const Row& row : kRows)
-        for (LeftoverFlow flow : row.flows) cases.push_back({&row, flow});
-    return cases;
-}
-
-// What a shape built: the entries the flow acts on (the first one current),
-// what must go, and what the flow (or the uninstaller it runs) may change
-// besides.
-struct Machine {
-    std::vector<std::string> names;
-    std::vector<std::string> mustGo;
-    std::vector<std::string> mayChange;
-    // Run while the flow's question before the deletion is open.
-    std::function<void()> whileAsked;
-};
-
-class DeletionOnEvidence : public LeftoverFlowTest, public ::testing::WithParamInterface<Case> {
+class DeletionOnEvidence : public LeftoverEvidenceTest, public ::testing::WithParamInterface<RowInFlow<Row>> {
 protected:
-    DeletionOnEvidence() {
-        m.installSystemTools();
-        m.setting("machine", "elevated", "true");
-        m.setting("drives", "E", "fixed");
-    }
-    ~DeletionOnEvidence() override { MessageBox::setAnsweredBoxHook({}); }
-
-    LeftoverFlow flow() const { return GetParam().flow; }
-    static std::string reg(const std::string& text) { return FixtureMachine::regEscaped(text); }
-    void key(const std::string& path, const std::string& values) { m.registry("[" + path + "]\n" + values + "\n"); }
-
-    // An entry whose leftovers the flow deletes (the flow acts on the entries
-    // in the order made), named name under root. In the flows that uninstall
-    // first its uninstaller is there and removes itself and the entry; in the
-    // others it is gone, which makes the entry a leftover. values: further
-    // lines of the entry.
-    void target(const std::string& root, const std::string& keyName, const std::string& name,
-                const std::string& uninstaller, const std::string& arguments, const std::string& values) {
-        key(root + keyName, "\"DisplayName\"=\"" + name + "\"\n\"UninstallString\"=\"\\\"" + reg(uninstaller) + "\\\"" +
-                                (arguments.empty() ? "" : " " + arguments) + "\"\n" + values);
-        built.names.push_back(name);
-        if (!uninstallsFirst(flow())) return;
-        const std::string hive = root.rfind("HKEY_LOCAL_MACHINE", 0) == 0 ? "HKLM\\" : "HKCU\\";
-        const std::string keyPath = hive + root.substr(root.find('\\') + 1) + keyName;
-        m.program(uninstaller, "rm -f '" + m.host(uninstaller).string() +
-                                   "'\n\"$TALVORAN_MACHINE/drives/C/Windows/System32/reg.exe\" delete '" + keyPath +
-                                   "' /f >/dev/null\nexit 0");
-        built.mayChange.push_back(uninstaller);
-    }
-
-    // target() under the current user's key named after it, recording folder
-    // with its uninstaller in it; once uninstalled, that folder is its own to change.
-    void stale(const std::string& name, const std::string& folder, const std::string& values = "") {
-        target(kUserUninstall, name, name, folder + "\\uninst.exe", "",
-               "\"InstallLocation\"=\"" + reg(folder) + "\"\n" + values);
-        if (uninstallsFirst(flow())) built.mayChange.push_back(folder);
-    }
-
-    // A program still installed: its folder holds its program and uninstaller.
-    void liveProgram(const std::string& root, const std::string& keyName, const std::string& name,
-                     const std::string& folder, const std::string& values = "") {
-        m.file(folder + "\\program.exe", "MZ").file(folder + "\\uninst.exe", "MZ");
-        key(root + keyName, "\"DisplayName\"=\"" + name + "\"\n\"InstallLocation\"=\"" + reg(folder) +
-                                "\"\n\"UninstallString\"=\"\\\"" + reg(folder) + "\\\\uninst.exe\\\"\"\n" + values);
-    }
-
-    // A Windows Installer product as Windows records it: its Uninstall entry
-    // names no folder, its icon lies in the Installer's cache, and the
-    // Installer's own records name its files.
-    void installerProduct(const std::string& uninstallRoot, const std::string& sid, const std::string& code,
-                          const std::string& name, const std::string& file) {
-        const std::string icon = "C:\\Windows\\Installer\\" + code + "\\ARPPRODUCTICON.exe";
-        m.file(icon, "MZ").file(file, "MZ");
-        key(uninstallRoot + code, "\"DisplayName\"=\"" + name + "\"\n\"DisplayIcon\"=\"" + reg(icon) +
-                                      "\"\n\"UninstallString\"=\"MsiExec.exe /X" + code +
-                                      "\"\n\"WindowsInstaller\"=dword:00000001");
-        m.installerProduct(code, {file, "02:\\Software\\Inkpot\\Writer\\"}, "", sid);
-    }
-
-    // A real leftover nobody else holds: a folder with a file in it, which must go.
-    void realLeftover(const std::string& folder) {
-        m.file(folder + "\\left.dat", "left");
-        built.mustGo.push_back(folder);
-    }
+    LeftoverFlow flow() const override { return GetParam().flow; }
 
     // Builds the row's machine for the flow.
     void build(const Row& row) {
@@ -226,7 +125,8 @@ protected:
             installerProduct(perUser ? kUserUninstall : kMachineUninstall, perUser ? kUserSid : "S-1-5-18",
                              "{3F2A9C41-7B6D-4E20-9A15-C0FFEE000036}", "Inkpot Writer",
                              row.variant + "\\Writer\\writer.exe");
-            m.file(row.variant + "\\Writer\\letters\\draft.doc").file(row.variant + "\\Studio\\studio.dat");
+            m.file(row.variant + "\\Writer\\writer.exe", "MZ").file(row.variant + "\\Writer\\letters\\draft.doc");
+            m.file(row.variant + "\\Studio\\studio.dat");
             target(kUserUninstall, "Northwind Studio", "Northwind Studio", row.variant + "\\Studio\\uninst.exe", "",
                    "\"InstallLocation\"=\"" + reg(row.variant) + "\"");
             realLeftover(kRoaming + "\\Northwind Studio");
@@ -301,90 +201,14 @@ protected:
             break;
         }
     }
-
-    // Whether the item at the Windows path lies in its drive's Recycle Bin.
-    bool recycled(const std::string& windowsPath) {
-        const auto bin = m.root() / "drives" / windowsPath.substr(0, 1) / "$Recycle.Bin";
-        const std::string name = m.host(windowsPath).filename().string();
-        if (!std::filesystem::is_directory(bin)) return false;
-        for (const auto& slot : std::filesystem::directory_iterator(bin))
-            if (std::filesystem::exists(std::filesystem::symlink_status(slot.path() / name))) return true;
-        return false;
-    }
-
-    // What changed between two trees, "" when nothing did.
-    std::string changes(const std::set<std::string>& before, const std::set<std::string>& after) {
-        const std::string root = (m.root() / "drives").string();
-        std::string text;
-        using Side = std::tuple<const std::set<std::string>*, const std::set<std::string>*, const char*>;
-        for (const auto& [from, to, sign] : {Side{&before, &after, "gone: "}, Side{&after, &before, "new: "}})
-            for (const std::string& path : *from)
-                if (!to->count(path)) text += sign + path.substr(root.size()) + "\n";
-        return text;
-    }
-
-    // How many items the Recycle Bins of the machine's drives hold.
-    int recycledItems() {
-        int count = 0;
-        for (const auto& drive : std::filesystem::directory_iterator(m.root() / "drives"))
-            if (std::filesystem::is_directory(drive.path() / "$Recycle.Bin"))
-                for (const auto& slot : std::filesystem::directory_iterator(drive.path() / "$Recycle.Bin"))
-                    count += slot.is_directory() ? 1 : 0;
-        return count;
-    }
-
-    // The number of items each box says were deleted ("已删除 N 个", "已一并删除
-    // N 个", "已清理 N 个").
-    static std::vector<int> countsSaidDeleted() {
-        static const QRegularExpression said(u("已(?:一并)?(?:删除|清理) *(\\d+) *个"));
-        std::vector<int> counts;
-        for (const MessageBox::Shown& box : boxes())
-            for (const QString& text : {box.text, box.informativeText}) {
-                auto it = said.globalMatch(text);
-                while (it.hasNext()) counts.push_back(it.next().captured(1).toInt());
-            }
-        return counts;
-    }
-
-    Machine built;
 };
 
 }  // namespace
 
 TEST_P(DeletionOnEvidence, OnlyWhatIsEvidentlyTheEntrysOwnGoes) {
     build(*GetParam().row);
-    scan();
-    for (const std::string& name : built.names) ASSERT_NE(record(name), nullptr) << name;
-    std::vector<std::string> changing = built.mustGo;
-    changing.insert(changing.end(), built.mayChange.begin(), built.mayChange.end());
-    for (const std::string& path : built.mustGo) ASSERT_TRUE(exists(path)) << path;
-    auto before = treeOutside(changing);
-    bool asked = false;
-    MessageBox::setAnsweredBoxHook([&](QMessageBox& box) {
-        if (asked || box.windowTitle() != deletionQuestionTitle(flow())) return;
-        asked = true;
-        if (!built.whileAsked) return;
-        built.whileAsked();
-        before = treeOutside(changing);
-    });
-
-    runFlow(flow(), built.names);
-    MessageBox::setAnsweredBoxHook({});
-
-    QStringList texts;
-    for (const MessageBox::Shown& box : boxes()) texts << box.title + "|" + box.text + "|" + box.informativeText;
-    const std::string shown = texts.join("\n").toStdString();
-    EXPECT_TRUE(asked) << "the flow never asked to delete: " << shown;
-    EXPECT_EQ(changes(before, treeOutside(changing)), "") << "nothing but the real leftover goes\n" << shown;
-    for (const std::string& path : built.mustGo) {
-        EXPECT_FALSE(exists(path)) << path << " is a real leftover nobody else holds\n" << shown;
-        EXPECT_TRUE(recycled(path)) << path << " goes to the Recycle Bin";
-    }
-    for (int count : countsSaidDeleted())
-        EXPECT_LE(count, recycledItems()) << "a box counts as deleted what stayed\n" << shown;
+    runAndCheck();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DeletionOnEvidence, ::testing::ValuesIn(everyRowInItsFlows()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.row->name) + "_" + flowName(info.param.flow);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, DeletionOnEvidence, ::testing::ValuesIn(everyRowInItsFlows(kRows)),
+                         rowInFlowName<Row>);

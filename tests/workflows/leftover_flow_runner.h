@@ -48,9 +48,11 @@ class LeftoverFlowTest : public FlowTest {
 protected:
     // Runs the flow on the named entries: the first is made current, all are
     // selected. A leftover dialog that is still open after its delete button
-    // (a deletion failed) is closed.
+    // (a deletion failed) is closed. What each leftover dialog listed is kept
+    // in listsShown.
     void runFlow(LeftoverFlow flow, const std::vector<std::string>& names) {
-        setDialogShownHook([](QDialog* d) {
+        setDialogShownHook([this](QDialog* d) {
+            if (auto* list = d->findChild<QTextEdit*>("leftoverList")) listsShown << list->toPlainText();
             for (const char* button : {"deleteAllButton", "cleanAllButton"})
                 if (auto* b = d->findChild<QPushButton*>(button)) b->click();
             if (d->isVisible()) d->reject();
@@ -85,4 +87,6 @@ protected:
         }
         setDialogShownHook({});
     }
+
+    QStringList listsShown;
 };
