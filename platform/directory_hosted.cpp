@@ -16,12 +16,32 @@
 
 namespace platform {
 
+namespace {
+
+// The folders or files a machine.ini list names (';' between), resolved on the machine.
+std::vector<std::filesystem::path> machinePaths(const std::string& section, const std::string& key) {
+    std::vector<std::filesystem::path> paths;
+    const std::string list = hosted::machineConfig()->value(section, key);
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = list.find(';', start);
+        if (end == std::string::npos) end = list.size();
+        if (end > start)
+            if (auto host = hosted::hostPath(hosted::widen(list.substr(start, end - start))))
+                if (auto resolved = hosted::resolvedOnMachine(*host)) paths.push_back(*resolved);
+        start = end + 1;
+    }
+    return paths;
+}
+
+}  // namespace
+
 struct DirectoryListing::State {
     std::filesystem::path folder;  // resolved, on the machine
     std::vector<std::filesystem::path> placeholders;  // [files] placeholders, as host paths
     std::vector<std::string> names;
     size_t nextName = 0;
     long error = kErrorSuccess;
+    long errorAtEnd = kErrorNoMoreFiles;  // what the listing ends with
 };
 
 DirectoryListing::DirectoryListing(const std::wstring& folder) : state_(std::make_unique<State>()) {
@@ -61,14 +81,12 @@ DirectoryListing::DirectoryListing(const std::wstring& folder) : state_(std::mak
     state_->names.clear();
     for (auto& [key, name] : keyed) state_->names.push_back(std::move(name));
     state_->folder = *real;
-    const std::string list = hosted::machineConfig()->value("files", "placeholders");
-    for (size_t start = 0; start <= list.size();) {
-        size_t end = list.find(';', start);
-        if (end == std::string::npos) end = list.size();
-        if (end > start)
-            if (auto placeholder = hosted::hostPath(hosted::widen(list.substr(start, end - start))))
-                if (auto resolved = hosted::resolvedOnMachine(*placeholder)) state_->placeholders.push_back(*resolved);
-        start = end + 1;
+    state_->placeholders = machinePaths("files", "placeholders");
+    // A folder that fails part-way: its first entry, then a read error.
+    const auto failing = machinePaths("faults", "list-error");
+    if (std::find(failing.begin(), failing.end(), *real) != failing.end()) {
+        if (state_->names.size() > 1) state_->names.resize(1);
+        state_->errorAtEnd = kErrorAccessDenied;
     }
 }
 
@@ -94,7 +112,7 @@ bool DirectoryListing::next(FindData* entry) {
         }
         return true;
     }
-    state_->error = kErrorNoMoreFiles;
+    state_->error = state_->errorAtEnd;
     return false;
 }
 
