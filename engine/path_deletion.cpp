@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr std::uint16_t kToRecycleBin =
-    platform::kFofSilent | platform::kFofNoConfirmation | platform::kFofAllowUndo | platform::kFofNoErrorUi;
-
 void logRefusal(const QString& detail) {
     logDetectionEvent("R5", "protected_path_delete_blocked", detail);
 }
@@ -89,7 +86,7 @@ PathOutcome removeOne(const std::string& path, const OtherEntries& others) {
         return removedIf(platform::removeLink(link));
     }
     // What the Recycle Bin refuses stays: a file in use is a running program's.
-    return platform::shellDeletePath(resolvedWide, kToRecycleBin) == 0 ? PathOutcome::Recycled : PathOutcome::Failed;
+    return platform::recyclePath(resolvedWide) == 0 ? PathOutcome::Recycled : PathOutcome::Failed;
 }
 
 }  // namespace
