@@ -54,9 +54,9 @@ bool folderWithin(const std::string& inner, const std::string& outer) {
     return inner.size() == outer.size() || outer.back() == '\\' || inner[outer.size()] == '\\';
 }
 
-// The values the leftover rules rest on, read through the entry's open key,
-// and the install folder settled.
-void readFolderValues(SoftwareInfo& info, const RegistryKey& key, const EntryFolders* heldByOthers) {
+// The values the leftover rules rest on, read through the entry's open key;
+// installLocation is what the key records, else the uninstaller's folder.
+void readFolderValues(SoftwareInfo& info, const RegistryKey& key) {
     info.displayVersion = readRegString(key, L"DisplayVersion");
     info.uninstallString = readRegString(key, L"UninstallString");
     info.installLocation = readRegString(key, L"InstallLocation");
@@ -67,7 +67,6 @@ void readFolderValues(SoftwareInfo& info, const RegistryKey& key, const EntryFol
     }
     info.publisher = readRegString(key, L"Publisher");
     info.displayIcon = readRegString(key, L"DisplayIcon");
-    info.installLocation = resolveInstallLocation(info, &info.installLocationInferred, heldByOthers);
     info.isWindowsInstaller = readRegDword(key, L"WindowsInstaller") == 1;
 }
 
@@ -77,7 +76,8 @@ void loadDetails(SoftwareInfo& info, const std::vector<std::wstring>& runningNam
                  const EntryFolders* heldByOthers) {
     // Every value of the entry is read through one open key.
     const RegistryKey key(info.hive, info.regPath);
-    readFolderValues(info, key, heldByOthers);
+    readFolderValues(info, key);
+    info.installLocation = resolveInstallLocation(info, &info.installLocationInferred, heldByOthers);
     info.installDate = readRegString(key, L"InstallDate");
     info.helpLink = readRegString(key, L"HelpLink");
     info.urlInfoAbout = readRegString(key, L"URLInfoAbout");
@@ -101,7 +101,9 @@ bool isLeftoverNow(const SoftwareInfo& entry, const std::vector<std::wstring>& r
     // Its key is gone: its program was uninstalled.
     if (entry.regPath.empty() || !key.isOpen()) return true;
     SoftwareInfo now(entry.orgPath, key);
-    readFolderValues(now, key, nullptr);
+    readFolderValues(now, key);
+    // The folder the list settled on for this key, looked at afresh.
+    now.installLocation = entry.installLocation;
     applyLeftoverRules(now, runningNames);
     return now.isOrphaned;
 }

@@ -94,9 +94,13 @@ void EntryFolders::add(const std::vector<SoftwareInfo>& list, const std::set<std
 }
 
 bool isAnotherEntrysFolder(const std::string& folder, const EntryFolders& entries, const std::string& self) {
+    return !entries.empty() && isAnotherEntrysFolder(comparedForms(folder), entries, self);
+}
+
+bool isAnotherEntrysFolder(const PathForms& forms, const EntryFolders& entries, const std::string& self) {
     if (entries.empty()) return false;
     // A path that names no fixed place has no forms: nothing to compare, and protected anyway.
-    for (const auto& [path, form] : comparedForms(folder)) {
+    for (const auto& [path, form] : forms) {
         int folderProtected = -1;  // asked once, and only when needed
         for (const EntryFolders::Folder& held : entries.folders()) {
             if (!self.empty() && held.owner == self) continue;

@@ -58,5 +58,10 @@ std::vector<std::pair<std::string, std::wstring>> comparedForms(const std::strin
 // AppData, the Desktop) only what is protected inside it as well.
 bool isAnotherEntrysFolder(const std::string& folder, const EntryFolders& entries, const std::string& self = {});
 
+// The forms of a path as written and as resolved (comparedForms).
+using PathForms = std::vector<std::pair<std::string, std::wstring>>;
+// The same for a folder's forms, taken already.
+bool isAnotherEntrysFolder(const PathForms& forms, const EntryFolders& entries, const std::string& self = {});
+
 // Key paths without ASCII case, as the registry compares them.
 std::set<std::string> keysWithoutCase(const std::set<std::string>& keys);

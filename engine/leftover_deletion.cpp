@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr std::uint16_t kToRecycleBin =
-    platform::kFofSilent | platform::kFofNoConfirmation | platform::kFofAllowUndo | platform::kFofNoErrorUi;
-
 // Whether the entry's key still records what the flow showed, or is gone: a
 // key that records another uninstaller, icon or install folder now was
 // registered again.
@@ -114,7 +111,7 @@ PathOutcome removeOne(const std::string& path, const OtherPrograms& others) {
         return removedIf(platform::removeLink(link));
     }
     // What the Recycle Bin refuses stays: a file in use is a running program's.
-    return platform::shellDeletePath(resolvedWide, kToRecycleBin) == 0 ? PathOutcome::Recycled : PathOutcome::Failed;
+    return platform::recyclePath(resolvedWide) == 0 ? PathOutcome::Recycled : PathOutcome::Failed;
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ public:
 
     std::vector<std::string> run() {
         std::vector<std::string> shellFolders;
-        for (const auto& form : kForms) shellFolders.push_back(shellFolderPath(form.csidl));
+        for (const auto& form : kForms) shellFolders.push_back(shellFolder(form.csidl));
         if (isFolderName(registryName_) && !borneByAnother(registryName_, others_))
             for (size_t i = 0; i < std::size(kForms); ++i)
                 if (!shellFolders[i].empty())
@@ -235,16 +235,23 @@ private:
         const std::string named = namedPath(path);
         if (named.empty() || std::find(list_.begin(), list_.end(), named) != list_.end()) return;
         if (!pathExists(named) || isProtectedPath(named) || !isLookedAt(named)) return;
+        const PathForms forms = comparedForms(named);
         const bool desktopShortcut = isShortcut(named) && parentOnDesktop(named);
-        if (!desktopShortcut && inUsersOwnFolders(named, others_.userFolders)) return;
-        if (holdsAnothers(named, others_)) return;
+        if (!desktopShortcut && inUsersOwnFolders(forms, others_.userFolders)) return;
+        if (holdsAnothers(forms, others_)) return;
         list_.push_back(named);
     }
 
-    static bool parentOnDesktop(const std::string& path) {
+    // The shell folder as the plan read it (read now when it was not).
+    std::string shellFolder(int csidl) const {
+        const auto read = others_.shellFolders.find(csidl);
+        return read != others_.shellFolders.end() ? read->second : shellFolderPath(csidl);
+    }
+
+    bool parentOnDesktop(const std::string& path) const {
         const std::string parent = parentFolder(path);
         for (int csidl : {platform::kCsidlDesktopDirectory, platform::kCsidlCommonDesktopDirectory})
-            if (const std::string desktop = shellFolderPath(csidl); !desktop.empty() && sameFolder(parent, desktop))
+            if (const std::string desktop = shellFolder(csidl); !desktop.empty() && sameFolder(parent, desktop))
                 return true;
         return false;
     }
@@ -264,6 +271,13 @@ bool holdsProgramFile(const std::wstring& name) {
 }
 
 }  // namespace
+
+std::vector<int> leftoverShellFolders() {
+    std::vector<int> numbers;
+    for (const auto& form : kForms)
+        if (std::find(numbers.begin(), numbers.end(), form.csidl) == numbers.end()) numbers.push_back(form.csidl);
+    return numbers;
+}
 
 std::string shellFolderPath(int csidl) {
     std::wstring path;

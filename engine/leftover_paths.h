@@ -43,6 +43,8 @@ std::vector<std::string> residualCandidates(const SoftwareInfo& sw, bool force, 
 
 // The shell folder with that CSIDL number, or "".
 std::string shellFolderPath(int csidl);
+// The CSIDL numbers of the shell folders the leftover search looks in.
+std::vector<int> leftoverShellFolders();
 
 // Appends path when it is not empty, not protected, not yet listed and exists.
 void addExistingPath(std::vector<std::string>& list, const std::string& path);

@@ -187,20 +187,56 @@ bool folderNameTiesTo(const std::string& folderName, const std::vector<std::stri
     });
 }
 
-bool nameBorneBy(const std::string& name, const std::string& otherName) {
-    const QStringList all = withInitialsJoined(wholeWords(wordsWithoutTags(name)));
-    const QStringList otherAll = withInitialsJoined(wholeWords(wordsWithoutTags(otherName)));
-    QStringList own = withoutLegalForms(all);
-    QStringList other = withoutLegalForms(otherAll);
+namespace {
+
+// A name as nameBorneBy compares it: its words, and the same without legal forms.
+struct BearingWords {
+    QStringList all;
+    QStringList kept;
+};
+
+BearingWords bearingWords(const std::string& name) {
+    BearingWords words;
+    words.all = withInitialsJoined(wholeWords(wordsWithoutTags(name)));
+    words.kept = withoutLegalForms(words.all);
+    return words;
+}
+
+bool borneBy(const BearingWords& name, const BearingWords& other) {
+    const QStringList* own = &name.kept;
+    const QStringList* others = &other.kept;
     // A name made only of legal-form words is compared with them.
-    if (own.isEmpty()) {
-        own = all;
-        other = otherAll;
+    if (own->isEmpty()) {
+        own = &name.all;
+        others = &other.all;
     }
-    if (own.isEmpty()) return false;
-    for (qsizetype start = 0; start < other.size(); ++start)
-        if (beginsAtWordEnd(own, other.mid(start))) return true;
+    if (own->isEmpty()) return false;
+    for (qsizetype start = 0; start < others->size(); ++start)
+        if (beginsAtWordEnd(*own, others->mid(start))) return true;
     return false;
+}
+
+}  // namespace
+
+bool nameBorneBy(const std::string& name, const std::string& otherName) {
+    return borneBy(bearingWords(name), bearingWords(otherName));
+}
+
+struct NameBearers::Words {
+    std::vector<BearingWords> names;
+};
+
+NameBearers::NameBearers(const std::vector<std::string>& names) {
+    auto words = std::make_shared<Words>();
+    for (const std::string& name : names) words->names.push_back(bearingWords(name));
+    words_ = std::move(words);
+}
+
+bool NameBearers::bear(const std::string& name) const {
+    if (!words_) return false;
+    const BearingWords own = bearingWords(name);
+    return std::any_of(words_->names.begin(), words_->names.end(),
+                       [&](const BearingWords& other) { return borneBy(own, other); });
 }
 
 std::string comparablePublisher(const std::string& publisher) {

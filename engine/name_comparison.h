@@ -2,6 +2,7 @@
 // name, and one publisher against another.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,21 @@ bool folderNameTiesTo(const std::string& folderName, const std::vector<std::stri
 // "Contoso Draw 2018" by "Contoso Draw 2024". A name made only of legal-form
 // words is compared with them; a name without words is borne by nothing.
 bool nameBorneBy(const std::string& name, const std::string& otherName);
+
+// Many names, each taken apart once, that a name is compared with again and
+// again: whether one of them bears it (nameBorneBy).
+class NameBearers {
+public:
+    NameBearers() = default;
+    explicit NameBearers(const std::vector<std::string>& names);
+    bool bear(const std::string& name) const;
+    // Whether it was made from names (a default one bears nothing).
+    explicit operator bool() const { return words_ != nullptr; }
+
+private:
+    struct Words;
+    std::shared_ptr<const Words> words_;
+};
 
 // The publisher without case, blanks, punctuation and legal-form words (Inc,
 // LLC, Ltd, GmbH, Corp, ...): "Fabrikam, Inc." and "fabrikam" both give

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/installer_records.h"
+#include "engine/leftover_paths.h"
 #include "engine/name_comparison.h"
 #include "engine/path_text.h"
 #include "engine/protected_paths.h"
@@ -17,6 +18,7 @@ OtherPrograms otherPrograms(const std::vector<SoftwareInfo>& list, const std::se
     entries.insert(entries.end(), list.begin(), list.end());
     OtherPrograms others{{}, EntryFolders(entries, leftOut)};
     others.userFolders = usersOwnFolders();
+    for (int csidl : leftoverShellFolders()) others.shellFolders[csidl] = shellFolderPath(csidl);
     const std::set<std::string> left = keysWithoutCase(leftOut);
     std::set<std::string> seen;
     auto addName = [&](const std::string& name) {
@@ -34,6 +36,8 @@ OtherPrograms otherPrograms(const std::vector<SoftwareInfo>& list, const std::se
         if (!isGuidKey(key)) addName(key);
         addName(info.publisher);
     }
+
+    others.bearers = NameBearers(others.names);
 
     // The products the entries left out are: their files are theirs to leave.
     std::set<std::string> leavingProducts;
@@ -53,8 +57,12 @@ OtherPrograms otherPrograms(const std::vector<SoftwareInfo>& list, const std::se
 }
 
 bool holdsAnothers(const std::string& path, const OtherPrograms& others) {
-    if (isAnotherEntrysFolder(path, others.folders)) return true;
-    for (const auto& [text, form] : comparedForms(path)) {
+    return holdsAnothers(comparedForms(path), others);
+}
+
+bool holdsAnothers(const PathForms& forms, const OtherPrograms& others) {
+    if (isAnotherEntrysFolder(forms, others.folders)) return true;
+    for (const auto& [text, form] : forms) {
         for (const std::wstring& folder : others.installerFolders)
             if (pathFormWithin(folder, form)) return true;
         for (const std::wstring& program : others.runningPrograms)
@@ -64,6 +72,7 @@ bool holdsAnothers(const std::string& path, const OtherPrograms& others) {
 }
 
 bool borneByAnother(const std::string& name, const OtherPrograms& others) {
+    if (others.bearers) return others.bearers.bear(name);
     return std::any_of(others.names.begin(), others.names.end(),
                        [&](const std::string& other) { return nameBorneBy(name, other); });
 }

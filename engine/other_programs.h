@@ -4,11 +4,13 @@
 // Read afresh once for each leftover plan and again when its deletion runs.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/entry_folders.h"
+#include "engine/name_comparison.h"
 #include "engine/software_info.h"
 
 struct OtherPrograms {
@@ -30,6 +32,11 @@ struct OtherPrograms {
     // Normal forms of the user's own folders (usersOwnFolders): nothing there
     // is a program's leftover.
     std::vector<std::wstring> userFolders{};
+    // The shell folders by CSIDL number (shellFolderPath), those the leftover
+    // search looks in; empty until read.
+    std::map<int, std::string> shellFolders{};
+    // names, each taken apart once (empty until made: names are then compared one by one).
+    NameBearers bearers{};
 };
 
 // What the machine holds now, read afresh: every entry the Uninstall keys hold
@@ -50,3 +57,5 @@ bool borneByAnother(const std::string& name, const OtherPrograms& others);
 // holds a folder of a product Windows Installer records as installed, or a
 // running program. Compared as written and where the disk resolves it.
 bool holdsAnothers(const std::string& path, const OtherPrograms& others);
+// The same for a path's forms, taken already (comparedForms).
+bool holdsAnothers(const PathForms& forms, const OtherPrograms& others);

@@ -112,13 +112,24 @@ bool equalsOrBelow(const std::string& p, const std::string& folder) {
 
 // Folders are compared in their normalised form, where only letters beyond
 // ASCII still differ in case: those compare as Windows compares names.
-bool sameNoCase(const std::wstring& a, const std::wstring& b) {
-    return platform::compareStringOrdinal(a, b, true) == platform::kCstrEqual;
+// Whether the first n units of a and b name the same text. Normal forms hold
+// no upper-case ASCII, so two ASCII units that differ tell at once; only
+// letters beyond ASCII are asked of Windows' comparison.
+bool samePrefixNoCase(const std::wstring& a, const std::wstring& b, size_t n) {
+    bool beyondAscii = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i]) continue;
+        if (a[i] < 0x80 && b[i] < 0x80) return false;
+        beyondAscii = true;
+    }
+    return !beyondAscii ||
+           platform::compareStringOrdinal(a.substr(0, n), b.substr(0, n), true) == platform::kCstrEqual;
 }
 
 bool equalsOrBelowNoCase(const std::wstring& p, const std::wstring& folder) {
-    return sameNoCase(p, folder) ||
-           (p.size() > folder.size() && p[folder.size()] == L'/' && sameNoCase(p.substr(0, folder.size()), folder));
+    if (p.size() < folder.size()) return false;
+    if (p.size() > folder.size() && p[folder.size()] != L'/') return false;
+    return samePrefixNoCase(p, folder, folder.size());
 }
 
 template <typename Text>

@@ -30,7 +30,12 @@ std::vector<std::wstring> usersOwnFolders() {
 }
 
 bool inUsersOwnFolders(const std::string& path, const std::vector<std::wstring>& ownFolders) {
-    for (const auto& [text, form] : comparedForms(path))
+    return inUsersOwnFolders(comparedForms(path), ownFolders);
+}
+
+bool inUsersOwnFolders(const std::vector<std::pair<std::string, std::wstring>>& forms,
+                       const std::vector<std::wstring>& ownFolders) {
+    for (const auto& [text, form] : forms)
         for (const std::wstring& folder : ownFolders)
             if (pathFormWithin(form, folder)) return true;
     return false;

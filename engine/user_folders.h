@@ -13,3 +13,6 @@ std::vector<std::wstring> usersOwnFolders();
 // Whether path is one of those folders or lies in one (compared as written
 // and where its links lead).
 bool inUsersOwnFolders(const std::string& path, const std::vector<std::wstring>& ownFolders);
+// The same for a path's forms, taken already (comparedForms).
+bool inUsersOwnFolders(const std::vector<std::pair<std::string, std::wstring>>& forms,
+                       const std::vector<std::wstring>& ownFolders);

@@ -1,7 +1,6 @@
 // The Windows shell: starting programs by verb, shell folders, the Recycle Bin.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "platform/process_handles.h"
@@ -67,15 +66,14 @@ enum class KnownFolder {
 // SHGetKnownFolderPath(folderId, 0, nullptr, &path): the HRESULT (0 = S_OK).
 long getKnownFolderPath(KnownFolder folder, std::wstring* path);
 
-// SHFILEOPSTRUCTW flags.
-inline constexpr std::uint16_t kFofSilent = 0x4;
-inline constexpr std::uint16_t kFofNoConfirmation = 0x10;
-inline constexpr std::uint16_t kFofAllowUndo = 0x40;
-inline constexpr std::uint16_t kFofNoErrorUi = 0x400;
-
-// SHFileOperationW with wFunc FO_DELETE, pFrom the one path (double-NUL
-// terminated) and fFlags flags; with kFofAllowUndo the item goes to its
-// drive's Recycle Bin. Answers the function's result: 0 when done.
-int shellDeletePath(const std::wstring& path, std::uint16_t flags);
+// IFileOperation::DeleteItem with FOFX_RECYCLEONDELETE, its sink refusing all deletion for good.
+// Moves the item at path into its drive's Recycle Bin, or leaves it where it
+// is: nothing is ever destroyed for good. Answers 0 when the item has left its
+// place for the Recycle Bin; 2 or 3 when there is no such item; 32 when it,
+// or something in it, is in use; 1223 when the Recycle Bin would not take it
+// (switched off, or too small for it) and it stayed; else another Win32 error
+// or a failing HRESULT. Wine, which has no IFileOperation, gets SHFileOperationW
+// made unable to destroy anything (shell_win.cpp).
+long recyclePath(const std::wstring& path);
 
 }  // namespace platform

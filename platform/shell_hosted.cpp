@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 
@@ -21,8 +22,7 @@ using hosted::equalsNoCase;
 
 constexpr long kErrorNoAssociation = 1155;  // ERROR_NO_ASSOCIATION
 constexpr long kEFail = static_cast<std::int32_t>(0x80004005u);  // E_FAIL
-constexpr int kDeErrorUnknown = 0x402;      // what SHFileOperationW answers for an unreadable item
-constexpr int kSharingViolation = 32;       // ERROR_SHARING_VIOLATION
+constexpr long kSharingViolation = 32;      // ERROR_SHARING_VIOLATION
 
 bool isFile(const fs::path& p) {
     std::error_code ec;
@@ -78,6 +78,38 @@ const char* movableFolderName(int csidl) {
     case kCsidlFavorites: return "Favorites";
     default: return nullptr;
     }
+}
+
+std::string driveLetter(const std::wstring& path) {
+    return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(path[0]))));
+}
+
+// Bytes an item takes: its files' sizes, a link counting as nothing.
+std::uintmax_t itemSize(const fs::path& item) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(item, ec);
+    if (fs::is_regular_file(status)) return fs::file_size(item, ec);
+    std::uintmax_t total = 0;
+    if (!fs::is_directory(status)) return total;
+    for (auto it = fs::recursive_directory_iterator(item, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file(ec) && !it->is_symlink(ec)) total += it->file_size(ec);
+    return total;
+}
+
+// Whether the drive's Recycle Bin takes the item, as [recycle-bin] says:
+// "off" takes nothing, "max=<bytes>" nothing larger; absent, everything.
+bool recycleBinTakes(const std::string& drive, const fs::path& item) {
+    const std::string setting = hosted::machineConfig()->value("recycle-bin", drive);
+    if (equalsNoCase(hosted::widen(setting), L"off")) return false;
+    if (setting.rfind("max=", 0) != 0) return true;
+    std::uintmax_t limit = 0;
+    try {
+        limit = std::stoull(setting.substr(4));
+    } catch (const std::exception&) {
+        return false;  // an unreadable limit takes nothing rather than everything
+    }
+    return itemSize(item) <= limit;
 }
 
 }  // namespace
@@ -176,28 +208,28 @@ long getKnownFolderPath(KnownFolder id, std::wstring* path) {
     return 0;
 }
 
-int shellDeletePath(const std::wstring& path, std::uint16_t flags) {
+long recyclePath(const std::wstring& path) {
     auto host = hosted::hostPath(path);
     std::error_code ec;
     if (!host || !fs::exists(fs::symlink_status(*host, ec))) return kErrorFileNotFound;
-    if (!hosted::insideMachineDrives(*host) || !hosted::reachedWithoutLinks(*host)) return kDeErrorUnknown;
+    if (!hosted::insideMachineDrives(*host) || !hosted::reachedWithoutLinks(*host)) return kErrorAccessDenied;
+    // A folder holding a file in use stays whole: nothing in it moves.
     if (hosted::holdsPathInUse(*host)) return kSharingViolation;
-    if (!(flags & kFofAllowUndo)) {
-        fs::remove_all(*host, ec);
-        return ec ? kDeErrorUnknown : 0;
-    }
-    // The item moves, as it is, into its own numbered folder of the drive's Recycle Bin.
-    fs::path bin = *hosted::hostPath(path.substr(0, 2) + L"\\$Recycle.Bin");
-    if (host->lexically_normal().string().rfind(bin.lexically_normal().string(), 0) == 0) return kDeErrorUnknown;
+    const fs::path bin = *hosted::hostPath(path.substr(0, 2) + L"\\$Recycle.Bin");
+    if (host->lexically_normal().string().rfind(bin.lexically_normal().string(), 0) == 0) return kErrorAccessDenied;
+    if (!recycleBinTakes(driveLetter(path), *host)) return kErrorCancelled;
+    // The item moves, as it is, into its own numbered folder of the drive's
+    // Recycle Bin; a bin that cannot hold it (its place taken by a file)
+    // leaves it where it is.
     for (int n = 1;; ++n) {
-        fs::path slot = bin / std::to_string(n);
+        const fs::path slot = bin / std::to_string(n);
         if (fs::exists(fs::symlink_status(slot, ec))) continue;
         fs::create_directories(slot, ec);
-        if (ec) return kDeErrorUnknown;
+        if (ec) return kErrorCancelled;
         fs::rename(*host, slot / host->filename(), ec);
-        if (!ec) return 0;
+        if (!ec) return kErrorSuccess;
         fs::remove(slot, ec);
-        return kDeErrorUnknown;
+        return kErrorCancelled;
     }
 }
 

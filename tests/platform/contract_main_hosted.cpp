@@ -96,6 +96,24 @@ ProgramOnMachine::~ProgramOnMachine() {
     ::unsetenv("TALVORAN_MODULE_PID");
 }
 
+bool recycleBinHolds(const std::wstring& windowsPath) {
+    namespace fs = std::filesystem;
+    const std::wstring name = windowsPath.substr(windowsPath.find_last_of(L"\\/") + 1);
+    const fs::path bin = g_machine->host(utf8(windowsPath.substr(0, 2)) + "\\$Recycle.Bin");
+    std::error_code ec;
+    for (const auto& slot : fs::directory_iterator(bin, ec))
+        if (fs::exists(fs::symlink_status(slot.path() / utf8(name)))) return true;
+    return false;
+}
+
+FileInUse::FileInUse(const std::wstring& windowsPath) { g_machine->setting("faults", "in-use", utf8(windowsPath)); }
+
+FileInUse::~FileInUse() { g_machine->setting("faults", "in-use", ""); }
+
+RecycleBinRefuses::RecycleBinRefuses() { g_machine->setting("recycle-bin", utf8(kScratch.substr(0, 1)), "off"); }
+
+RecycleBinRefuses::~RecycleBinRefuses() { g_machine->setting("recycle-bin", utf8(kScratch.substr(0, 1)), ""); }
+
 std::optional<std::wstring> lastRestoreDescription() {
     std::ifstream in(g_machine->root() / "restore-points.log");
     std::string line, last;

@@ -59,6 +59,44 @@ public:
 // Sets or clears a file's read-only attribute.
 void setReadOnly(const std::wstring& windowsPath, bool readOnly);
 
+// Whether the Recycle Bin holds an item that was at windowsPath (a name the
+// shell shows whole: a folder, or a file whose extension no program claims).
+// Windows: the Recycle Bin folder of the shell, by name and original
+// location. Hosted: a numbered folder of the drive's $Recycle.Bin.
+bool recycleBinHolds(const std::wstring& windowsPath);
+
+// While it lives, the file at windowsPath is in use as a running program
+// holds it. Windows: open, shared for reading and writing but not for
+// deletion. Hosted: listed in [faults] in-use.
+class FileInUse {
+public:
+    explicit FileInUse(const std::wstring& windowsPath);
+    ~FileInUse();
+    FileInUse(const FileInUse&) = delete;
+    FileInUse& operator=(const FileInUse&) = delete;
+
+private:
+    void* handle_ = nullptr;
+};
+
+// While it lives, the Recycle Bin of the scratch folder's drive takes
+// nothing. Windows: NukeOnDelete of that volume in the user's BitBucket
+// settings. Wine, whose Recycle Bin is the host's trash: the trash folder
+// replaced by a plain file, after the trash was used once in this process
+// (Wine decides at the first use whether a process has a trash, and keeps
+// to it); a trash that is a plain file already is left so. Hosted:
+// [recycle-bin] <drive>=off.
+class RecycleBinRefuses {
+public:
+    RecycleBinRefuses();
+    ~RecycleBinRefuses();
+    RecycleBinRefuses(const RecycleBinRefuses&) = delete;
+    RecycleBinRefuses& operator=(const RecycleBinRefuses&) = delete;
+
+private:
+    bool madeHere_ = false;
+};
+
 // What System Restore answers to a restore-point request, found without the
 // platform layer, to hold the backend's answer against. Windows: the suite
 // calls SRSetRestorePointW itself with the SDK's own structures (a request of

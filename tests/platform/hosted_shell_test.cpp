@@ -106,19 +106,46 @@ TEST(HostedShell, OpenOfAProgramThatRequiresAdministratorAsksForConsent) {
 TEST(HostedShell, RecycleBinOfEachDriveAndFilesInUse) {
     FixtureMachine m;
     m.file("C:\\Users\\User\\AppData\\Local\\App\\a.txt", "a").file("D:\\Games\\Old\\save.dat", "s");
-    const std::uint16_t flags = kFofSilent | kFofNoConfirmation | kFofAllowUndo | kFofNoErrorUi;
-    EXPECT_EQ(shellDeletePath(L"C:\\Users\\User\\AppData\\Local\\App", flags), 0);
+    EXPECT_EQ(recyclePath(L"C:\\Users\\User\\AppData\\Local\\App"), 0);
     EXPECT_EQ(FixtureMachine::readHostFile(m.root() / "drives/C/$Recycle.Bin/1/App/a.txt"), "a");
-    EXPECT_EQ(shellDeletePath(L"d:\\games\\old", flags), 0);
+    EXPECT_EQ(recyclePath(L"d:\\games\\old"), 0);
     EXPECT_EQ(FixtureMachine::readHostFile(m.root() / "drives/D/$Recycle.Bin/1/Old/save.dat"), "s");
 
     m.file("C:\\Apps\\Busy\\busy.dll", "b").file("C:\\Apps\\Busy\\free.txt", "f");
     m.setting("faults", "in-use", "c:\\apps\\busy\\BUSY.dll");
-    EXPECT_NE(shellDeletePath(L"C:\\Apps\\Busy", flags), 0);
+    EXPECT_NE(recyclePath(L"C:\\Apps\\Busy"), 0);
     EXPECT_TRUE(fs::exists(m.host("C:\\Apps\\Busy\\free.txt")));
     EXPECT_EQ(removePermanently(L"C:\\Apps\\Busy"), 32);
     EXPECT_TRUE(fs::exists(m.host("C:\\Apps\\Busy\\busy.dll")));
     EXPECT_FALSE(fs::exists(m.host("C:\\Apps\\Busy\\free.txt")));
+}
+
+// [recycle-bin] says what a drive's Recycle Bin takes: "off" nothing,
+// "max=<bytes>" nothing larger. What it refuses stays where it is, whole.
+TEST(HostedShell, RecycleBinTakesOnlyWhatItsSettingAllows) {
+    FixtureMachine m;
+    m.file("D:\\Small.txt", "123").file("D:\\Big.txt", "1234").file("D:\\Tree\\a.txt", "12");
+    m.file("D:\\Tree\\sub\\b.txt", "34").file("C:\\Elsewhere.txt", "12345");
+    m.setting("recycle-bin", "d", "max=3");
+    const struct {
+        const wchar_t* path;
+        long result;
+    } cases[] = {
+        {L"d:\\small.txt", kErrorSuccess},
+        {L"D:\\Big.txt", kErrorCancelled},
+        {L"D:\\Tree", kErrorCancelled},  // four bytes in all
+        {L"C:\\Elsewhere.txt", kErrorSuccess},  // another drive's bin
+    };
+    for (const auto& c : cases) EXPECT_EQ(recyclePath(c.path), c.result) << std::filesystem::path(c.path).string();
+    EXPECT_TRUE(fs::exists(m.host("D:\\$Recycle.Bin\\1\\Small.txt")));
+    EXPECT_EQ(FixtureMachine::readHostFile(m.host("D:\\Big.txt")), "1234");
+    EXPECT_EQ(FixtureMachine::readHostFile(m.host("D:\\Tree\\sub\\b.txt")), "34");
+
+    m.setting("recycle-bin", "D", "max=many");
+    EXPECT_EQ(recyclePath(L"D:\\Tree\\a.txt"), kErrorCancelled) << "an unreadable limit takes nothing";
+    m.setting("recycle-bin", "D", "max=4");
+    EXPECT_EQ(recyclePath(L"D:\\Tree"), kErrorSuccess);
+    EXPECT_FALSE(fs::exists(m.host("D:\\Tree")));
 }
 
 TEST(HostedShell, NothingOutsideTheMachineIsChangedOrStarted) {
@@ -135,7 +162,7 @@ TEST(HostedShell, NothingOutsideTheMachineIsChangedOrStarted) {
     std::wstring resolved;
     EXPECT_NE(weaklyCanonicalPath(viaLink + L"\\victim.txt", &resolved), kErrorSuccess);
     EXPECT_NE(removePermanently(viaLink + L"\\victim.txt"), kErrorSuccess);
-    EXPECT_NE(shellDeletePath(viaLink + L"\\victim.txt", kFofAllowUndo), 0);
+    EXPECT_NE(recyclePath(viaLink + L"\\victim.txt"), 0);
     EXPECT_NE(removeLink(viaLink + L"\\victim.txt"), kErrorSuccess);
     EXPECT_NE(writeFileBytes(viaLink + L"\\new.txt", "x"), kErrorSuccess);
     long error = 0;
@@ -146,7 +173,7 @@ TEST(HostedShell, NothingOutsideTheMachineIsChangedOrStarted) {
     EXPECT_FALSE(fs::exists(outside / "ran"));
     // The whole drive is no item of it either.
     EXPECT_NE(removePermanently(L"C:\\"), kErrorSuccess);
-    EXPECT_NE(shellDeletePath(L"C:", kFofAllowUndo), 0);
+    EXPECT_NE(recyclePath(L"C:"), 0);
     EXPECT_TRUE(fs::exists(m.host("C:\\Windows")));
     // The link itself is the machine's and may go.
     EXPECT_EQ(removeLink(viaLink), kErrorSuccess);
@@ -161,14 +188,14 @@ TEST(HostedShell, RemovalNeverPassesThroughALinkOnTheWay) {
     fs::create_directory_symlink(m.host("D:\\Data\\Sub"), m.host("D:\\Data\\Sub3\\link"));
 
     EXPECT_NE(removePermanently(L"C:\\Apps\\Swapped\\Sub"), kErrorSuccess);
-    EXPECT_NE(shellDeletePath(L"C:\\Apps\\Swapped\\Sub2", kFofAllowUndo), 0);
+    EXPECT_NE(recyclePath(L"C:\\Apps\\Swapped\\Sub2"), 0);
     EXPECT_NE(removeLink(L"C:\\Apps\\Swapped\\Sub3\\link"), kErrorSuccess);
     EXPECT_TRUE(fs::exists(m.host("D:\\Data\\Sub\\keep.txt")));
     EXPECT_TRUE(fs::exists(m.host("D:\\Data\\Sub2\\keep.txt")));
     EXPECT_TRUE(fs::is_symlink(m.host("D:\\Data\\Sub3\\link")));
     // Named by their own places, the same items go.
     EXPECT_EQ(removeLink(L"D:\\Data\\Sub3\\link"), kErrorSuccess);
-    EXPECT_EQ(shellDeletePath(L"D:\\Data\\Sub2", kFofAllowUndo), 0);
+    EXPECT_EQ(recyclePath(L"D:\\Data\\Sub2"), 0);
     EXPECT_EQ(removePermanently(L"D:\\Data\\Sub"), kErrorSuccess);
     EXPECT_FALSE(fs::exists(m.host("D:\\Data\\Sub")));
 }

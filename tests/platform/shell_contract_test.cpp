@@ -201,16 +201,66 @@ TEST(ShellContract, ShellFoldersThatHoldTheUsersOwnItemsAreWhereTheLayoutPutsThe
     }
 }
 
-TEST(ShellContract, DeleteToRecycleBinRemovesTheItemFromItsPlace) {
-    std::wstring local;
-    ASSERT_EQ(getFolderPath(kCsidlLocalAppData, &local), 0);
-    const std::wstring dir = local + L"\\TalvoranRecycleContract";
-    removePermanently(dir);
-    ASSERT_EQ(createDirectory(dir), kErrorSuccess);
-    ASSERT_EQ(writeFileBytes(dir + L"\\leftover.txt", "x"), kErrorSuccess);
-    const std::uint16_t flags = kFofSilent | kFofNoConfirmation | kFofAllowUndo | kFofNoErrorUi;
-    EXPECT_EQ(shellDeletePath(dir, flags), 0);
+namespace {
+
+bool exists(const std::wstring& path) {
     std::uint32_t attrs = 0;
-    EXPECT_NE(queryFileAttributes(dir, &attrs), kErrorSuccess);
-    EXPECT_NE(shellDeletePath(dir, flags), 0) << "a missing item is not done";
+    return queryFileAttributes(path, &attrs) == kErrorSuccess;
+}
+
+}  // namespace
+
+// Items the shell shows by their whole names: folders, and files whose
+// extension no program claims.
+TEST(ShellContract, RecycledItemLeavesItsPlaceForTheRecycleBin) {
+    const std::wstring folder = contract::scratchFolder() + L"\\Recycled \u6B8B\u7559";
+    const std::wstring file = contract::scratchFolder() + L"\\recycled.talvoranitem";
+    contract::createFile(folder + L"\\sub\\settings.talvoranitem", "s");
+    contract::createFile(file, "f");
+    for (const std::wstring& item : {folder, file}) {
+        SCOPED_TRACE(std::string(item.begin(), item.end()));
+        EXPECT_EQ(recyclePath(item), kErrorSuccess);
+        EXPECT_FALSE(exists(item));
+        EXPECT_TRUE(contract::recycleBinHolds(item)) << "restorable from the Recycle Bin";
+        EXPECT_EQ(recyclePath(item), kErrorFileNotFound) << "a missing item is not done";
+    }
+}
+
+// A running program's folder is not taken apart: neither the file in use nor
+// anything beside it moves.
+TEST(ShellContract, FolderHoldingAFileInUseStaysWhole) {
+    CONTRACT_SKIP_ON_WINE("Wine's Recycle Bin moves a folder with one rename on the host, which a file held "
+                          "open does not stop; Windows does not move a folder while a file in it is open");
+    const std::wstring folder = contract::scratchFolder() + L"\\Busy";
+    const std::wstring items[] = {L"\\app.talvoranitem", L"\\data.talvoranitem", L"\\sub\\settings.talvoranitem"};
+    for (const auto& item : items) contract::createFile(folder + item, "x");
+    {
+        contract::FileInUse held(folder + L"\\app.talvoranitem");
+        EXPECT_NE(recyclePath(folder), kErrorSuccess);
+    }
+    for (const auto& item : items) EXPECT_TRUE(exists(folder + item)) << std::string(item.begin(), item.end());
+    EXPECT_FALSE(contract::recycleBinHolds(folder));
+}
+
+// What the Recycle Bin does not take is not destroyed instead: it stays where
+// it is, whole, and the call fails. Under Wine this includes a folder holding
+// a file in use, which the shell's old fallback emptied file by file.
+TEST(ShellContract, WhatTheRecycleBinRefusesStaysWhereItIs) {
+    const std::wstring base = contract::scratchFolder() + L"\\Refused";
+    const std::wstring file = base + L"\\lone.talvoranitem";
+    const std::wstring folder = base + L"\\Folder";
+    const std::wstring busy = base + L"\\Busy";
+    const std::vector<std::wstring> contents = {file, folder + L"\\a.talvoranitem", folder + L"\\sub\\b.talvoranitem",
+                                                busy + L"\\a.talvoranitem", busy + L"\\in-use.talvoranitem",
+                                                busy + L"\\z.talvoranitem"};
+    for (const auto& item : contents) contract::createFile(item, "kept");
+    {
+        contract::RecycleBinRefuses off;
+        EXPECT_EQ(recyclePath(file), kErrorCancelled);
+        EXPECT_EQ(recyclePath(folder), kErrorCancelled);
+        contract::FileInUse held(busy + L"\\in-use.talvoranitem");
+        EXPECT_NE(recyclePath(busy), kErrorSuccess);
+    }
+    for (const auto& item : contents) EXPECT_TRUE(exists(item)) << std::string(item.begin(), item.end());
+    for (const auto& item : {file, folder, busy}) EXPECT_FALSE(contract::recycleBinHolds(item));
 }
