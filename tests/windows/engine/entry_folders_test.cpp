@@ -102,7 +102,7 @@ TEST(WindowsEntryFolders, StaleEntriesNeverGetOrDeleteAnotherProgramsFolder) {
         const std::vector<std::string> paths = residualCandidates(stale, true, otherPrograms(list, {stale.orgPath}));
         EXPECT_EQ(paths, std::vector<std::string>{wideToUtf8(own[i].path)}) << stale.displayName;
         for (const std::string& path : paths) EXPECT_FALSE(within(path, otherFolder)) << path;
-        EXPECT_TRUE(deleteLeftovers({stale}, paths, list).allDone());
+        EXPECT_TRUE(deleteLeftovers(planLeftovers({stale}, list, LeftoverBasis::Forced), list).allDone());
         EXPECT_FALSE(winmachine::exists(own[i].path));
     }
     for (const wchar_t* file : {L"\\Uninstall.exe", L"\\data.db"})

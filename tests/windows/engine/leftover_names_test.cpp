@@ -41,7 +41,7 @@ TEST(WindowsLeftoverNames, AVersionedLeftoverEntrysNameFoldersAreOffered) {
 
     const std::vector<std::string> paths = residualCandidates(*stale, false, otherPrograms(list, {stale->orgPath}));
     EXPECT_EQ(paths, (std::vector<std::string>{wideToUtf8(roaming), wideToUtf8(common), wideToUtf8(shortcut)}));
-    EXPECT_TRUE(deleteLeftovers({*stale}, paths, list).allDone());
+    EXPECT_TRUE(deleteLeftovers(planLeftovers({*stale}, list, LeftoverBasis::Forced), list).allDone());
     for (const std::wstring& path : {roaming, common, shortcut}) {
         EXPECT_FALSE(winmachine::exists(path)) << wideToUtf8(path);
         std::error_code ec;
