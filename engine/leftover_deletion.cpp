@@ -146,6 +146,7 @@ std::vector<std::string> PathDeletionReport::pathsWith(PathOutcome outcome) cons
 int PathDeletionReport::deleted() const { return count(PathOutcome::Recycled) + count(PathOutcome::Removed); }
 
 PathDeletionReport deleteLeftovers(const LeftoverPlan& shown, const std::vector<SoftwareInfo>& list) {
+    const ShellFoldersRead shellFolders;
     const std::vector<std::wstring> runningNames =
         shown.basis == LeftoverBasis::Stale ? runningProcessNames() : std::vector<std::wstring>{};
     std::vector<SoftwareInfo> stillLeaving;

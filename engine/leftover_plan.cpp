@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/leftover_paths.h"
+#include "engine/protected_paths.h"
 #include "engine/registry_read.h"
 
 LeftoverPlan planLeftovers(const std::vector<SoftwareInfo>& leaving, const std::vector<SoftwareInfo>& list,
@@ -14,6 +15,7 @@ LeftoverPlan planLeftovers(const std::vector<SoftwareInfo>& leaving, const std::
 
 LeftoverPlan planLeftovers(const std::vector<SoftwareInfo>& leaving, const OtherPrograms& others, LeftoverBasis basis,
                            const std::function<bool(size_t)>& progress) {
+    const ShellFoldersRead shellFolders;
     LeftoverPlan plan;
     plan.basis = basis;
     std::set<std::string> listed;

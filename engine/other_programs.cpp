@@ -14,6 +14,7 @@
 #include "engine/version_suffix.h"
 
 OtherPrograms otherPrograms(const std::vector<SoftwareInfo>& list, const std::set<std::string>& leftOut) {
+    const ShellFoldersRead shellFolders;
     std::vector<SoftwareInfo> entries = readRecordedEntries();
     entries.insert(entries.end(), list.begin(), list.end());
     OtherPrograms others{{}, EntryFolders(entries, leftOut)};

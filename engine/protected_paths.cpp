@@ -158,7 +158,10 @@ std::wstring expanded(const wchar_t* text) {
 
 // The well-known shell folders of the machine's user and of all users, and
 // the user's Temp folder, normalised.
-std::vector<std::wstring> wellKnownFolders() {
+// The well-known folders as one ShellFoldersRead on this thread read them, or null.
+thread_local const std::vector<std::wstring>* tReadFolders = nullptr;
+
+std::vector<std::wstring> readWellKnownFolders() {
     std::vector<std::wstring> folders;
     auto add = [&](long hr, const std::wstring& path) {
         if (hr == 0 && !path.empty()) folders.push_back(path);
@@ -203,6 +206,8 @@ std::vector<std::wstring> wellKnownFolders() {
         if (auto f = normalisedFolder(folder)) out.push_back(*f);
     return out;
 }
+
+std::vector<std::wstring> wellKnownFolders() { return tReadFolders ? *tReadFolders : readWellKnownFolders(); }
 
 // The profile folders the machine knows besides those under a drive's Users
 // folder: the user's own and every one in the registry's profile list.
@@ -316,4 +321,15 @@ std::string namedPath(const std::string& path) {
     std::string out = parts->prefix == "/" ? "\\" : parts->prefix;
     for (const auto& part : parts->parts) out += "\\" + part;
     return parts->parts.empty() && parts->prefix != "/" ? out + "\\" : out;
+}
+
+ShellFoldersRead::ShellFoldersRead() : outer_(tReadFolders) {
+    if (!outer_) {
+        folders_ = readWellKnownFolders();
+        tReadFolders = &folders_;
+    }
+}
+
+ShellFoldersRead::~ShellFoldersRead() {
+    if (!outer_) tReadFolders = nullptr;
 }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // true when the path must never be deleted. The path is judged as Windows
 // opens it (trailing dots and blanks dropped, "." and ".." resolved, 8.3 names
@@ -19,6 +20,22 @@
 // ("\\server", "\\server\share", as a drive root is), and every network
 // path on an administrative share (C$, ADMIN$) or on this computer itself.
 bool isProtectedPath(const std::string& path);
+
+// While one lives, isProtectedPath on this thread judges by the well-known
+// shell folders as they were when it was made, read once instead of at every
+// call: for one pass over many paths (a leftover plan, its deletion), whose
+// folders do not move meanwhile. Nested ones use the outermost's reading.
+class ShellFoldersRead {
+public:
+    ShellFoldersRead();
+    ~ShellFoldersRead();
+    ShellFoldersRead(const ShellFoldersRead&) = delete;
+    ShellFoldersRead& operator=(const ShellFoldersRead&) = delete;
+
+private:
+    const std::vector<std::wstring>* outer_;
+    std::vector<std::wstring> folders_;
+};
 
 // For comparing folders the way these rules see them: the path's normal form
 // (long form, '/' separators, trailing dots and blanks dropped as Windows drops
