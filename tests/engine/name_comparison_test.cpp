@@ -105,19 +105,41 @@ TEST(NameComparison, PublishersComparedAsPeopleWriteThem) {
 TEST(GenericNames, StemsAndWordsAreMatchedAsPatterns) {
     for (const char* stem : {"setup", "Setup64", "setup_x64", "SETUP.x86", "install-1.2", "Installer", "update_win64",
                              "Updater64", "maintenancetool", "unwise", "deinstall", "unins000", "Uninstall",
-                             "MyUninstaller64", "helper", "launcher_arm64", "setup 2"})
+                             "MyUninstaller64", "helper", "launcher_arm64", "setup 2", "setup_aarch64",
+                             "install-x86_64", "setup32bit"})
         EXPECT_TRUE(isGenericStem(stem)) << stem;
-    for (const char* stem : {"Zed", "firefox", "SetupWizardPro", "installshieldx", "updatestar", "Client", "unins00a"})
+    for (const char* stem : {"Zed", "firefox", "SetupWizardPro", "installshieldx", "updatestar", "Client", "unins00a",
+                             "ContosoSetup"})
         EXPECT_FALSE(isGenericStem(stem)) << stem;
     for (const char* word : {"service", "Services", "system", "Windows", "Microsoft", "runtime", "driver", "client",
-                             "host", "server", "tools", "Service64", "Setup64"})
+                             "host", "server", "tools", "Service64", "Setup64", "tools_aarch64"})
         EXPECT_TRUE(isGenericWord(word)) << word;
     for (const char* word : {"Acme", "Servicenow", "Hostess", "Firefox", "Mozilla"})
         EXPECT_FALSE(isGenericWord(word)) << word;
+    for (const char* tag : {"x64", "x86", "amd64", "arm64", "aarch64", "ia64", "arm", "win32", "win64", "32bit",
+                            "64bit", "32", "64"})
+        EXPECT_TRUE(isArchitectureTag(tag)) << tag;
+    for (const char* word : {"x65", "win", "16", "bit", "X64"}) EXPECT_FALSE(isArchitectureTag(word)) << word;
     for (const wchar_t* process : {L"svchost", L"explorer", L"services", L"csrss", L"RuntimeBroker", L"dwm",
                                    L"taskhostw", L"spoolsv"})
         EXPECT_TRUE(isEverywhereProcess(process));
     for (const wchar_t* process : {L"firefox", L"explorer2", L"acmeprint"}) EXPECT_FALSE(isEverywhereProcess(process));
+}
+
+TEST(GenericNames, SetupProgramsButNotUninstallers) {
+    for (const char* path : {"C:\\Downloads\\setup.exe", "C:\\Downloads\\Setup64.exe",
+                             "C:\\Downloads\\ContosoDrawSetup.exe", "D:\\x\\setup_x64.exe",
+                             "D:\\x\\Install-1.2.msi", "D:\\x\\Contoso Draw Installer 2.1.exe",
+                             "D:\\x\\contoso-draw-setup-2.1-arm64.exe", "D:\\x\\SETUP.X86.EXE", "setup",
+                             "D:/x/INSTALL.CMD", "D:\\x\\setup.exe "})
+        EXPECT_TRUE(isSetupProgram(path)) << path;
+    for (const char* path : {"C:\\Apps\\Draw\\uninstall.exe", "C:\\Apps\\Draw\\unins000.exe",
+                             "C:\\Apps\\Draw\\UninstallSetup.exe", "C:\\Apps\\Draw\\deinstall.exe",
+                             "C:\\Apps\\Draw\\unwise.exe", "C:\\Apps\\Draw\\uninst.exe",
+                             "C:\\Apps\\Draw\\draw.exe", "C:\\Apps\\Draw\\SetupWizardPro.exe",
+                             "C:\\Apps\\Draw\\installshield.exe", "C:\\Apps\\Draw\\update.exe",
+                             "C:\\Apps\\Setup\\draw.exe", "C:\\Apps\\Draw\\", ""})
+        EXPECT_FALSE(isSetupProgram(path)) << path;
 }
 
 TEST(VersionSuffix, NameAsTheRegistryGivesIt) {
