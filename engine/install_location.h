@@ -35,13 +35,13 @@ bool dirHasUninstaller(const std::wstring& folder);
 bool isWindowsUpdateEntry(const SoftwareInfo& info);
 
 // The subfolder of parent whose name best matches the program's keywords, or
-// "". A name equal to a keyword scores 100; one that ties by whole words
-// (folderNameTiesTo) to a keyword of the program's name, or names its
-// publisher as publishers compare (comparablePublisher), 50 when it is as
-// long as the keyword or longer, 30 when shorter; a folder with an .exe 10
-// more, with an uninstall file 15 more. Any other folder is never chosen:
-// "Pad" does not find "Padlock Pro", nor "Contoso Draw 2018" of publisher
-// Contoso "Contoso Draw 2024".
+// "". A name equal to a keyword scores 100; one that ties (folderNameTiesTo)
+// to a keyword of the program's name, or names its publisher as publishers
+// compare (comparablePublisher), 50 when it is as long as the keyword or
+// longer, 30 when shorter; a folder with an .exe 10 more, with an uninstall
+// file 15 more. Any other folder is never chosen: "Pad" does not find
+// "Padlock Pro", nor "Contoso Draw 2018" of publisher Contoso "Contoso Draw
+// 2024", nor "Contoso Draw" "Contoso Draw 2024".
 std::string findSiblingInstallDir(const std::string& parent, const SoftwareInfo& info);
 
 // The lower-cased words a program's folder may be named by: its name, its
