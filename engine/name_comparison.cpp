@@ -39,7 +39,7 @@ bool allOf(const QString& text, bool (*test)(QChar)) { return std::all_of(text.b
 bool isLower(QChar c) { return c.isLower(); }
 bool isUpper(QChar c) { return c.isUpper(); }
 
-// The ASCII letters or digits from at on (at most max); "" when fewer than min.
+// The characters test accepts from at on (at most max); "" when fewer than min.
 QString asciiRun(const QString& text, qsizetype at, qsizetype min, qsizetype max, bool (*test)(QChar)) {
     qsizetype end = at;
     while (end < text.size() && end - at < max && test(text[end])) ++end;
@@ -112,17 +112,20 @@ bool isNumberRun(const QString& run) {
 // ("2", "v3", "2.1.3", "v3.11").
 bool isVersionRun(const QString& run) { return isNumberRun(run.startsWith('v') ? run.mid(1) : run); }
 
-// The runs of a text: case-folded runs of letters, digits and marks (every
-// other character separates them, and "." too unless it stands between two
-// digits, so that "2.1.3" is one run and "Stale.Tool" two).
-QStringList runs(const QString& text) {
+// The runs of a text: case-folded runs of letters, digits and marks; every
+// other character separates them. With Dots::InNumbers a "." between two
+// digits stays inside its run, so that "2.1.3" is one run ("Stale.Tool" is
+// two either way).
+enum class Dots { InNumbers, Separate };
+
+QStringList runs(const QString& text, Dots dots = Dots::InNumbers) {
     const QString folded = text.toCaseFolded();
     QStringList out;
     QString run;
     for (qsizetype i = 0; i < folded.size(); ++i) {
         const QChar c = folded[i];
-        const bool innerDot = c == '.' && !run.isEmpty() && run.back().isDigit() && i + 1 < folded.size() &&
-                              folded[i + 1].isDigit();
+        const bool innerDot = dots == Dots::InNumbers && c == '.' && !run.isEmpty() && run.back().isDigit() &&
+                              i + 1 < folded.size() && folded[i + 1].isDigit();
         if (isWordCharacter(c) || innerDot) {
             run += c;
         } else if (!run.isEmpty()) {
@@ -302,21 +305,6 @@ QStringList withoutLegalForms(const QStringList& words) {
     return kept;
 }
 
-QStringList foldedWords(const std::string& text) {
-    QStringList out;
-    QString word;
-    for (const QChar c : QString::fromStdString(text).toCaseFolded()) {
-        if (isWordCharacter(c)) {
-            word += c;
-        } else if (!word.isEmpty()) {
-            out << word;
-            word.clear();
-        }
-    }
-    if (!word.isEmpty()) out << word;
-    return out;
-}
-
 }  // namespace
 
 std::string comparableName(const std::string& name) {
@@ -356,7 +344,7 @@ bool nameBorneBy(const std::string& name, const std::string& otherName) {
 }
 
 std::string comparablePublisher(const std::string& publisher) {
-    const QStringList all = withInitialsJoined(foldedWords(publisher));
+    const QStringList all = withInitialsJoined(runs(QString::fromStdString(publisher), Dots::Separate));
     const QStringList kept = withoutLegalForms(all);
     return (kept.isEmpty() ? all : kept).join(QString()).toStdString();
 }
