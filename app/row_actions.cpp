@@ -1,8 +1,6 @@
 // The table's context menu and the row actions: the program's place in
 // Explorer, its uninstall command on the clipboard, its Uninstall key in the
 // Registry Editor, and showing or hiding system components.
-#include <algorithm>
-
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -29,11 +27,11 @@ bool isAbsoluteWindowsPath(const QString& path) {
     return drivePath || path.startsWith("\\\\") || path.startsWith("//");
 }
 
-// The folder that holds path: "C:\Apps" for "C:\Apps\app.exe", "C:\" for "C:\app.exe".
-QString parentFolder(const QString& path) {
-    const qsizetype separator = std::max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
-    if (separator < 0) return {};
-    QString parent = path.left(separator);
+// The folder that holds path, as Explorer is asked to open it: parentFolder,
+// with a drive's root given its separator ("C:\Apps" for "C:\Apps\app.exe",
+// "C:\" for "C:\app.exe"): a bare "C:" names the current folder of drive C.
+QString folderToOpen(const QString& path) {
+    QString parent = QString::fromStdString(parentFolder(path.toStdString()));
     if (parent.size() == 2 && parent[1] == ':') parent += '\\';
     return parent;
 }
@@ -121,7 +119,7 @@ void UninstallerWindow::openFileLocation() {
         target = folder;
     } else if (exeUsable && isAbsoluteWindowsPath(exe)) {
         // The uninstaller is gone; its folder may still be there.
-        target = parentFolder(exe);
+        target = folderToOpen(exe);
     }
 
     auto fail = [this] { MessageBox::warning(this, langString(15), langString(59), QMessageBox::Ok); };

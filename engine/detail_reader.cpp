@@ -10,6 +10,7 @@
 #include "engine/install_location.h"
 #include "engine/leftover_rules.h"
 #include "engine/path_text.h"
+#include "engine/program_hints.h"
 #include "engine/protected_paths.h"
 #include "engine/registry_read.h"
 #include "engine/running_candidates.h"

@@ -30,6 +30,7 @@
 #include "engine/leftover_rules.h"
 #include "engine/looked_at.h"
 #include "engine/path_text.h"
+#include "engine/program_hints.h"
 #include "engine/recorded_entries.h"
 #include "engine/running_candidates.h"
 #include "engine/running_processes.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/generic_names.h"
-#include "engine/install_location.h"
+#include "engine/program_hints.h"
 #include "engine/path_text.h"
 #include "engine/scan_cancel.h"
 #include "engine/text_conversion.h"

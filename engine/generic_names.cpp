@@ -4,15 +4,32 @@
 #include <iterator>
 
 #include "engine/ascii_case.h"
+#include "engine/path_text.h"
 
 namespace {
 
-// Longest first, so that "x86" is not read as "x" and "86".
-const char* const kArchitectureTags[] = {"x86_64", "amd64", "arm64", "win32", "win64", "ia64", "x64", "x86", "arm"};
+// Longest first, so that "x86_64" is not read as "x86" and "_64" when a
+// stem's ending is taken apart.
+const char* const kArchitectureTags[] = {"x86_64", "aarch64", "amd64", "arm64", "win32", "win64", "ia64",
+                                         "32bit",  "64bit",   "x64",   "x86",   "arm",   "32",    "64"};
 
-const char* const kInstallerWords[] = {"setup",     "install", "installer", "update",          "updater",
-                                       "helper",    "launcher", "maintenance", "maintenancetool", "unwise",
-                                       "deinstall", "unins"};
+// What installers, uninstallers and their helpers are named, whatever the
+// program they serve.
+enum class InstallerRole { Setup, Uninstaller, Helper };
+
+struct InstallerWord {
+    const char* word;
+    InstallerRole role;
+};
+
+const InstallerWord kInstallerWords[] = {
+    {"setup", InstallerRole::Setup},           {"install", InstallerRole::Setup},
+    {"installer", InstallerRole::Setup},       {"unins", InstallerRole::Uninstaller},
+    {"unwise", InstallerRole::Uninstaller},    {"deinstall", InstallerRole::Uninstaller},
+    {"update", InstallerRole::Helper},         {"updater", InstallerRole::Helper},
+    {"helper", InstallerRole::Helper},         {"launcher", InstallerRole::Helper},
+    {"maintenance", InstallerRole::Helper},    {"maintenancetool", InstallerRole::Helper},
+};
 
 const char* const kCommonWords[] = {"service", "services", "system", "windows", "microsoft", "runtime",
                                     "driver",  "drivers",  "client", "host",    "server",    "tools",
@@ -28,24 +45,52 @@ const wchar_t* const kEverywhereProcesses[] = {
 bool isGenericEnding(const std::string& rest) {
     size_t i = 0;
     while (i < rest.size()) {
-        const char c = rest[i];
-        if ((c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == ' ') {
-            ++i;
-            continue;
-        }
+        // Tags first, so that "32bit" is read as one.
         const auto tag = std::find_if(std::begin(kArchitectureTags), std::end(kArchitectureTags),
                                       [&](const char* t) { return rest.compare(i, std::char_traits<char>::length(t), t) == 0; });
-        if (tag == std::end(kArchitectureTags)) return false;
-        i += std::char_traits<char>::length(*tag);
+        if (tag != std::end(kArchitectureTags)) {
+            i += std::char_traits<char>::length(*tag);
+            continue;
+        }
+        const char c = rest[i];
+        if (!((c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == ' ')) return false;
+        ++i;
     }
     return true;
 }
+
+bool endsGeneric(const std::string& lowered, size_t wordEnd) { return isGenericEnding(lowered.substr(wordEnd)); }
 
 template <size_t N>
 bool isWordWithEnding(const std::string& lowered, const char* const (&words)[N]) {
     return std::any_of(std::begin(words), std::end(words), [&](const char* word) {
         const std::string w = word;
-        return lowered.rfind(w, 0) == 0 && isGenericEnding(lowered.substr(w.size()));
+        return lowered.rfind(w, 0) == 0 && endsGeneric(lowered, w.size());
+    });
+}
+
+bool isInstallerWordWithEnding(const std::string& lowered) {
+    return std::any_of(std::begin(kInstallerWords), std::end(kInstallerWords), [&](const InstallerWord& w) {
+        const std::string word = w.word;
+        return lowered.rfind(word, 0) == 0 && endsGeneric(lowered, word.size());
+    });
+}
+
+bool holdsUninstallerWord(const std::string& lowered) {
+    return std::any_of(std::begin(kInstallerWords), std::end(kInstallerWords), [&](const InstallerWord& w) {
+        return w.role == InstallerRole::Uninstaller && lowered.find(w.word) != std::string::npos;
+    });
+}
+
+// Whether a setup word ends the name, followed only by a generic ending:
+// "setup", "contosodrawsetup", "draw_installer_x64".
+bool endsInSetupWord(const std::string& lowered) {
+    return std::any_of(std::begin(kInstallerWords), std::end(kInstallerWords), [&](const InstallerWord& w) {
+        if (w.role != InstallerRole::Setup) return false;
+        const std::string word = w.word;
+        for (size_t at = lowered.find(word); at != std::string::npos; at = lowered.find(word, at + 1))
+            if (endsGeneric(lowered, at + word.size())) return true;
+        return false;
     });
 }
 
@@ -54,11 +99,22 @@ bool isWordWithEnding(const std::string& lowered, const char* const (&words)[N])
 bool isGenericStem(const std::string& stem) {
     const std::string s = asciiLower(stem);
     if (s.find("uninst") != std::string::npos) return true;
-    return isWordWithEnding(s, kInstallerWords);
+    return isInstallerWordWithEnding(s);
+}
+
+bool isSetupProgram(const std::string& path) {
+    std::string stem = asciiLower(lastComponent(path));
+    if (const size_t dot = stem.rfind('.'); dot != std::string::npos) stem.erase(dot);
+    return !holdsUninstallerWord(stem) && endsInSetupWord(stem);
 }
 
 bool isGenericWord(const std::string& word) {
     return isGenericStem(word) || isWordWithEnding(asciiLower(word), kCommonWords);
+}
+
+bool isArchitectureTag(const std::string& word) {
+    return std::any_of(std::begin(kArchitectureTags), std::end(kArchitectureTags),
+                       [&](const char* tag) { return word == tag; });
 }
 
 bool isEverywhereProcess(const std::wstring& runningName) {

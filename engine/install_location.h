@@ -18,14 +18,6 @@ class EntryFolders;
 std::string resolveInstallLocation(const SoftwareInfo& info, bool* inferred = nullptr,
                                    const EntryFolders* heldByOthers = nullptr);
 
-// The folder of the uninstaller named at the start of the command, when that
-// file exists and does not lie in the Windows system folders; else "".
-std::string installDirFromUninstallString(const std::string& uninstallString);
-
-// The ".exe" (or ".EXE") path in the file a DisplayIcon value names
-// (displayIconFile); "" when it names none.
-std::string exePathFromDisplayIcon(const std::string& displayIcon);
-
 // Whether a folder on a fixed drive directly holds an .exe (looking at no more
 // than 5000 entries) or a file whose name contains "uninst".
 bool dirHasExe(const std::wstring& folder);
@@ -35,16 +27,11 @@ bool dirHasUninstaller(const std::wstring& folder);
 bool isWindowsUpdateEntry(const SoftwareInfo& info);
 
 // The subfolder of parent whose name best matches the program's keywords, or
-// "". A name equal to a keyword scores 100; one that ties by whole words
-// (folderNameTiesTo) to a keyword of the program's name, or names its
-// publisher as publishers compare (comparablePublisher), 50 when it is as
-// long as the keyword or longer, 30 when shorter; a folder with an .exe 10
-// more, with an uninstall file 15 more. Any other folder is never chosen:
-// "Pad" does not find "Padlock Pro", nor "Contoso Draw 2018" of publisher
-// Contoso "Contoso Draw 2024".
+// "". A name equal to a keyword scores 100; one that ties (folderNameTiesTo)
+// to a keyword of the program's name, or names its publisher as publishers
+// compare (comparablePublisher), 50 when it is as long as the keyword or
+// longer, 30 when shorter; a folder with an .exe 10 more, with an uninstall
+// file 15 more. Any other folder is never chosen: "Pad" does not find
+// "Padlock Pro", nor "Contoso Draw 2018" of publisher Contoso "Contoso Draw
+// 2024", nor "Contoso Draw" "Contoso Draw 2024".
 std::string findSiblingInstallDir(const std::string& parent, const SoftwareInfo& info);
-
-// The lower-cased words a program's folder may be named by: its name, its
-// brand's usual folder names and its publisher.
-std::vector<std::string> vendorKeywords(const SoftwareInfo& info, const std::string& publisher);
-void addKeyword(std::vector<std::string>& keywords, const std::string& text);

@@ -43,8 +43,8 @@ bool isPackedCode(std::string_view text) {
     return true;
 }
 
-// A folder as products hold it: without trailing separators, but a drive's
-// root keeps its one ("C:\").
+// An InstallLocation as products hold it: without trailing separators, but a
+// drive's root keeps its one ("C:\").
 std::string trimmedFolder(const std::string& folder) {
     std::string trimmed = withoutTrailingSeparators(folder);
     if (trimmed.size() == 2 && trimmed[1] == ':') trimmed += '\\';
@@ -54,16 +54,18 @@ std::string trimmedFolder(const std::string& folder) {
 // The folder a component's key path holds; "" for a registry key path
 // ("01:\Software\...", two digits and a colon) and for anything that names no
 // folder on a drive or share. A file's folder is its parent; a key path ending
-// in a separator is a folder itself, which is what stands before that
-// separator. Windows Installer writes "C?\" for "C:\" where a component's
-// file is not on the disk now: the folder is still the product's.
+// in a separator is a folder itself. Both are read as Windows names them
+// (folderWindowsNames): "E:\Apps\Tool\ " is the folder E:\Apps\Tool, and
+// "C:\Apps\Tool \f.exe" lies in "C:\Apps\Tool ", blank included. Windows
+// Installer writes "C?\" for "C:\" where a component's file is not on the disk
+// now: the folder is still the product's.
 std::string keyPathFolder(std::string path) {
     if (path.size() < 3) return {};
     if (path[1] == '?') path[1] = ':';
     const bool onDrive = ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
                          path[1] == ':' && (path[2] == '\\' || path[2] == '/');
     if (!onDrive && !isNetworkPath(path)) return {};
-    return path.back() == '\\' || path.back() == '/' ? trimmedFolder(path) : parentFolder(path);
+    return folderWindowsNames(path);
 }
 
 // Calls visit with the name of every subkey of key.
@@ -109,7 +111,6 @@ public:
     }
     bool installed(const std::string& packed) const { return index_.count(asciiUpperPacked(packed)) != 0; }
     void addFolder(const std::string& packed, std::string folder) {
-        folder = trimmedFolder(std::move(folder));
         if (folder.empty()) return;
         const auto found = index_.find(asciiUpperPacked(packed));
         if (found == index_.end()) return;
@@ -170,7 +171,7 @@ std::vector<InstallerProduct> readInstallerProducts() {
             if (!isPackedCode(packed)) return;
             table.addInstalled(packed);
             const RegistryKey properties(products.handle(), name + L"\\InstallProperties");
-            table.addFolder(packed, readRegString(properties, L"InstallLocation"));
+            table.addFolder(packed, trimmedFolder(readRegString(properties, L"InstallLocation")));
         });
     }
     for (const auto& sid : sids) {

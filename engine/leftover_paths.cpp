@@ -4,7 +4,7 @@
 
 #include "engine/command_line.h"
 #include "engine/looked_at.h"
-#include "engine/name_beginning_tmp.h"
+#include "engine/generic_names.h"
 #include "engine/name_comparison.h"
 #include "engine/path_text.h"
 #include "engine/protected_paths.h"

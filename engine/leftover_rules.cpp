@@ -6,6 +6,7 @@
 #include "engine/install_location.h"
 #include "engine/looked_at.h"
 #include "engine/path_text.h"
+#include "engine/program_hints.h"
 #include "engine/running_candidates.h"
 #include "engine/text_conversion.h"
 #include "platform/directory.h"

@@ -12,26 +12,39 @@
 std::string comparableName(const std::string& name);
 
 // Whether a folder's own name ties it to a program known by names (its
-// display name, its key name), by whole words. Both are taken as words
-// without case, punctuation and architecture tags, a run of digits apart from
-// the letters beside it ("Office16" is "office" "16") and CJK letters apart
-// from others; the words of each are read written together ("Stale Tool" and
-// "StaleTool" are alike). Their letter words tie when they are equal or the
-// one's are the first of the other's, ending where one of its words ends:
-// "Acme" ties to "Acme Studio", "Pad" not to "Padlock Pro", "Tool" not to
-// "Toolbox". Their numbers must agree the same way: the shorter run of
-// numbers begins the longer ("Python311" ties to "Python 3.11", "Stale Tool
-// 2.1.3" to "Stale Tool", "Contoso Draw 2018" not to "Contoso Draw 2024").
-// A generic word (Tools, Client, Setup64, ...) ties to nothing, nor does a
-// name without letters, and a name shorter than 3 letters (2 in CJK script)
-// ties only to an equal one.
+// display name, its key name): whether it names the same program. Both are
+// read as words without case, punctuation, architecture tags (x64, 32-bit),
+// language tags (en-US, zh-CN, de-DE), a bracketed tail ("(x64 en-US)") and
+// the "_is1" some installers put after their key names; a run of digits is a
+// word apart from the letters beside it ("Office16" is "office" 16), and so
+// are CJK letters apart from others. The folder carries the name's letter
+// words, no fewer and no more, read written together ("Stale Tool" and
+// "StaleTool" are alike; "Stale" and "Stale Tool Pro" are not). Numbers are
+// numbers with their dots, each dot-separated part compared as a number and
+// missing parts as 0 ("3.11" is not "31.1" nor 311, "1.2" is not 12, "2.10"
+// is "2.010", "2" is "2.0"); the folder may leave numbers out, but every
+// number it carries is one of the name's: "Contoso Draw" ties to "Contoso
+// Draw 2018", "Contoso Draw 2024" does not, nor "Contoso Draw 2018" to
+// "Contoso Draw". A generic word (Tools, Client, Setup64, ...) ties to
+// nothing, on either side, nor does a name without letters.
 bool folderNameTiesTo(const std::string& folderName, const std::vector<std::string>& names);
+
+// Whether a folder's own name is the beginning of one of the names, as a
+// vendor's or a family's folder is ("Contoso" for "Contoso Draw",
+// "Northwind" for "Northwind Studio 2"): its letter words, read as
+// folderNameTiesTo reads them, begin that name's and end where one of its
+// words ends, and are fewer ("Pad" does not begin "Padlock Pro", and an equal
+// name begins nothing); its numbers, if any, are among the name's as for a
+// tie. Generic words and names without letters never begin anything.
+bool folderNameBeginsName(const std::string& folderName, const std::vector<std::string>& names);
 
 // Whether another entry's name (a display name, key name or publisher) bears
 // this name, so that a folder by this name may be that entry's too: the
 // name's words, numbers included and legal-form words (Inc, GmbH, K.K., ...)
 // left out on both sides, appear as a run of consecutive words anywhere in the
-// other's words, read written together as folderNameTiesTo reads them.
+// other's words, read written together as folderNameTiesTo reads them (its
+// bracketed tail kept), each number meeting only an equal number: "Python
+// 3.11" is not borne by "Python 31.1", "Tool 2.10" is by "Tool 2.010".
 // "Northwind" is borne by "Northwind Writer", "Northwind Holding GmbH & Co. KG"
 // and "上海Northwind信息技术有限公司"; "Pad" is not borne by "Padlock Pro", nor
 // "Contoso Draw 2018" by "Contoso Draw 2024". A name made only of legal-form

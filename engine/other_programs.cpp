@@ -49,7 +49,9 @@ OtherPrograms otherPrograms(const std::vector<SoftwareInfo>& list, const std::se
     for (const InstallerProduct& product : readInstallerProducts()) {
         if (leavingProducts.count(asciiLower(product.productCode))) continue;
         for (const std::string& folder : product.folders)
-            if (const auto form = normalisedPathForm(folder)) installerForms.insert(*form);
+            // Read as the folder it names, its own name whole: the folder of
+            // "C:\Apps\Tool \f.exe" is "Tool " with its blank, not C:\Apps\Tool.
+            if (const auto form = normalisedPathForm(folder + "\\.")) installerForms.insert(*form);
     }
     others.installerFolders.assign(installerForms.begin(), installerForms.end());
     for (const std::string& program : runningProgramPaths())

@@ -1,5 +1,7 @@
 #include "engine/path_text.h"
 
+#include <algorithm>
+
 #include "engine/text_conversion.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -56,6 +58,15 @@ String lastComponentOf(const String& path) {
     return sep == String::npos ? folder : folder.substr(sep + 1);
 }
 
+// The path without the blanks and dots that end its last component, as
+// Windows drops them; a path that ends in a separator keeps them.
+std::string withoutDroppedEnding(const std::string& path) {
+    auto end = path.size();
+    const auto root = rootLength(path);
+    while (end > root && (path[end - 1] == ' ' || path[end - 1] == '.')) --end;
+    return path.substr(0, end);
+}
+
 }  // namespace
 
 std::string withoutTrailingSeparators(const std::string& path) { return trimmed(path); }
@@ -65,6 +76,20 @@ std::wstring withoutTrailingSeparators(const std::wstring& path) { return trimme
 std::string parentFolder(const std::string& path) { return parentOf(path); }
 
 std::wstring parentFolder(const std::wstring& path) { return parentOf(path); }
+
+std::string folderWindowsNames(const std::string& path) {
+    const std::string opened = withoutDroppedEnding(path);
+    auto end = opened.size();
+    const auto root = rootLength(opened);
+    if (end > root && separator(opened[end - 1])) {
+        while (end > root && separator(opened[end - 1])) --end;
+    } else {
+        const auto sep = lastSeparator(opened);
+        if (sep == std::string::npos) return {};
+        end = std::max(sep, rootLength(opened.substr(0, sep + 1)));
+    }
+    return opened.substr(0, end);
+}
 
 std::string lastComponent(const std::string& path) { return lastComponentOf(path); }
 

@@ -17,6 +17,18 @@ std::wstring withoutTrailingSeparators(const std::wstring& path);
 std::string parentFolder(const std::string& path);
 std::wstring parentFolder(const std::wstring& path);
 
+// The folder a recorded path names as Windows names it when it opens the
+// path, for records that tell a folder from a file by a trailing separator.
+// Windows drops the blanks and dots that end a path's last component, and only
+// there: a path that ends in a separator keeps them, and so does an inner
+// folder's name. Once they are dropped, a path that ends in a separator names
+// that folder (without its separators; a drive's root keeps one, "C:\"), any
+// other path the folder before its last separator, "" when it has none.
+// "E:\Apps\Tool\ " and "E:\Apps\Tool\." name E:\Apps\Tool, "C:\Apps\Tool \" names
+// "C:\Apps\Tool ", and "C:\Apps\Tool \f.exe" lies in "C:\Apps\Tool ". Unlike
+// parentFolder, this reading keeps every blank Windows keeps.
+std::string folderWindowsNames(const std::string& path);
+
 // The text after the last "\" or "/" of the path so read; all of it when
 // there is none, "" for a root. "C:\Apps\Tool\" gives "Tool".
 std::string lastComponent(const std::string& path);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/ascii_case.h"
+#include "engine/path_text.h"
 #include "engine/registry_read.h"
 #include "engine/text_conversion.h"
 #include "platform/environment.h"
@@ -181,8 +182,7 @@ std::vector<std::wstring> readWellKnownFolders() {
         // folder that holds the common Documents.
         if (csidl == platform::kCsidlAppData || csidl == platform::kCsidlLocalAppData ||
             csidl == platform::kCsidlCommonDocuments) {
-            size_t sep = path.find_last_of(L"\\/");
-            if (sep != std::wstring::npos) add(0, path.substr(0, sep));
+            add(0, parentFolder(path));
         }
         // The folders in Local and ProgramData that Windows keeps for every
         // program: packaged programs' data, redirected writes, installer caches.

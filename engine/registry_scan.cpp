@@ -6,7 +6,7 @@
 
 #include "engine/ascii_case.h"
 #include "engine/command_line.h"
-#include "engine/install_location.h"
+#include "engine/program_hints.h"
 #include "engine/path_text.h"
 #include "engine/registry_read.h"
 #include "engine/text_conversion.h"

@@ -5,7 +5,7 @@
 #include "engine/brand_rows.h"
 #include "engine/command_line.h"
 #include "engine/generic_names.h"
-#include "engine/install_location.h"
+#include "engine/program_hints.h"
 #include "engine/path_text.h"
 #include "engine/text_conversion.h"
 

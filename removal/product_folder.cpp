@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "engine/path_text.h"
 #include "engine/protected_paths.h"
 #include "engine/text_conversion.h"
 #include "platform/paths.h"
@@ -59,9 +60,7 @@ std::wstring recordedInstallFolder() {
 }
 
 std::wstring ownFolder() {
-    const std::wstring module = platform::moduleFileName(kModuleUnits);
-    const size_t cut = module.find_last_of(L"\\/");
-    return cut == std::wstring::npos ? std::wstring() : module.substr(0, cut);
+    return parentFolder(platform::moduleFileName(kModuleUnits));
 }
 
 std::optional<std::wstring> removableProductFolder(const std::wstring& folder) {

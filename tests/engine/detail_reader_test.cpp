@@ -344,8 +344,8 @@ TEST(DetailReader, TwoEntriesGuessingTheSameFolderBothKeepIt) {
     m.file(folder + "\\FooEditor.exe", std::string(3000, 'x'));
     m.registry(entry("FooEditor", R"("DisplayName"="Foo Editor"
 "InstallLocation"="C:\\Apps\\Foo Editor 1.0")") +
-               entry("FooEditorLanguagePack", R"("DisplayName"="Foo Editor Language Pack"
-"InstallLocation"="C:\\Apps\\Foo Editor 1.0 Languages")"));
+               entry("FooEditorLanguagePack", R"reg("DisplayName"="Foo Editor (Language Pack)"
+"InstallLocation"="C:\\Apps\\Foo Editor 1.0 Languages")reg"));
     auto list = scanInstalledSoftware();
     ASSERT_EQ(list.size(), 2u);
     for (auto& info : list) loadDetails(info, {});

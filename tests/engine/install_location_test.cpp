@@ -105,25 +105,29 @@ TEST(InstallLocation, SiblingFolderWithTheBestScore) {
     m.file("C:\\Apps\\Acme Toolbox\\toolbox.exe").file("C:\\Apps\\Acme Toolbox\\uninst.exe");
     EXPECT_EQ(findSiblingInstallDir("C:\\Apps", acme), "");
     m.folder("C:\\Apps\\Acme");
-    EXPECT_EQ(findSiblingInstallDir("C:\\Apps", acme), "C:\\Apps\\Acme");  // 30: the first of a keyword's words
-    m.folder("C:\\Apps\\Acme Tools 1").folder("C:\\Apps\\Acme Tools 2");
-    EXPECT_EQ(findSiblingInstallDir("C:\\Apps", acme), "C:\\Apps\\Acme Tools 1");  // 50, the first of equals
-    m.file("C:\\Apps\\Acme Tools 2\\tool.exe").file("C:\\Apps\\Acme Tools 2\\uninst.exe");
-    EXPECT_EQ(findSiblingInstallDir("C:\\Apps", acme), "C:\\Apps\\Acme Tools 2");  // 50 + 10 + 15
+    EXPECT_EQ(findSiblingInstallDir("C:\\Apps", acme), "C:\\Apps\\Acme");  // 30: named after the publisher
+    // A folder with a number the program's name lacks is another program's.
+    m.file("C:\\Apps\\Acme Tools 3\\tool.exe").file("C:\\Apps\\Acme Tools 3\\uninst.exe");
+    EXPECT_EQ(findSiblingInstallDir("C:\\Apps", acme), "C:\\Apps\\Acme");
+    m.folder("C:\\Apps\\Acme-Tools").folder("C:\\Apps\\Acme_Tools");
+    EXPECT_EQ(findSiblingInstallDir("C:\\Apps", acme), "C:\\Apps\\Acme-Tools");  // 50, the first of equals
+    m.file("C:\\Apps\\Acme_Tools\\tool.exe").file("C:\\Apps\\Acme_Tools\\uninst.exe");
+    EXPECT_EQ(findSiblingInstallDir("C:\\Apps", acme), "C:\\Apps\\Acme_Tools");  // 50 + 10 + 15
     m.folder("C:\\Apps\\ACME TOOLS");
     EXPECT_EQ(findSiblingInstallDir("C:\\Apps", acme), "C:\\Apps\\ACME TOOLS");  // 100 beats 75
     EXPECT_EQ(findSiblingInstallDir("C:\\Nowhere", acme), "");
     EXPECT_EQ(findSiblingInstallDir("C:\\Apps", program("x")), "");  // no keyword of two characters
 
     // A stale program is not given another's folder by a name that merely
-    // begins it, nor by another version's.
+    // begins it, nor by another version's; a folder that leaves the version
+    // out is the program's.
     m.file("E:\\Apps\\Padlock Pro\\padlock.exe").file("E:\\Apps\\Contoso Draw 2024\\draw.exe");
+    const SoftwareInfo draw2018 = program("Contoso Draw 2018", "E:\\Apps\\Contoso Draw 2018", "", "", "Contoso");
     EXPECT_EQ(findSiblingInstallDir("E:\\Apps", program("Pad", "E:\\Apps\\Pad")), "");
-    EXPECT_EQ(findSiblingInstallDir("E:\\Apps",
-                                    program("Contoso Draw 2018", "E:\\Apps\\Contoso Draw 2018", "", "", "Contoso")),
-              "");
-    EXPECT_EQ(findSiblingInstallDir("E:\\Apps", program("Contoso Draw", "E:\\Apps\\Contoso Draw")),
-              "E:\\Apps\\Contoso Draw 2024");
+    EXPECT_EQ(findSiblingInstallDir("E:\\Apps", draw2018), "");
+    EXPECT_EQ(findSiblingInstallDir("E:\\Apps", program("Contoso Draw", "E:\\Apps\\Contoso Draw")), "");
+    m.file("E:\\Apps\\Contoso Draw\\draw.exe");
+    EXPECT_EQ(findSiblingInstallDir("E:\\Apps", draw2018), "E:\\Apps\\Contoso Draw");
 
     // Through resolveInstallLocation: a brand's folder next to the recorded one.
     m.file("C:\\Program Files\\Tencent\\WeChat\\WeChat.exe").folder("C:\\Program Files\\Tencent\\Old");

@@ -70,7 +70,9 @@ TEST(InstallerRecords, InstalledProductsHoldTheirComponentsFoldersAndInstallLoca
     m.installerProduct(kWriter,
                        {"E:\\Northwind\\Writer\\writer.exe", "E:\\Northwind\\Writer\\Data\\",
                         "E:\\Northwind\\Writer\\data\\", "02:\\SOFTWARE\\Northwind\\Writer\\Version",
-                        "12:\\Software\\Classes\\.nwd\\", "C:\\"})
+                        "12:\\Software\\Classes\\.nwd\\", "C:\\",
+                        // Read as Windows names folders: a blank ends only an inner folder's name.
+                        "E:\\Apps\\Tool\\ ", "E:\\Apps\\Tool \\tool.exe"})
         // A per-user product: its own SID, an InstallLocation ending in a
         // separator, and a component whose file is not on the disk now.
         .installerProduct(kPad, {"C?\\Users\\User\\AppData\\Local\\Programs\\Pad\\bin\\pad.exe"},
@@ -98,7 +100,8 @@ TEST(InstallerRecords, InstalledProductsHoldTheirComponentsFoldersAndInstallLoca
 
     const std::map<std::string, std::set<std::string>> expected = {
         {kWriter,
-         {"E:\\Northwind\\Writer", "E:\\Northwind\\Writer\\Data", "C:\\", "E:\\Shared\\Northwind"}},
+         {"E:\\Northwind\\Writer", "E:\\Northwind\\Writer\\Data", "C:\\", "E:\\Shared\\Northwind",
+          "E:\\Apps\\Tool", "E:\\Apps\\Tool "}},
         {kPad,
          {"C:\\Users\\User\\AppData\\Local\\Programs\\Pad",
           "C:\\Users\\User\\AppData\\Local\\Programs\\Pad\\bin", "E:\\Shared\\Pad"}},

@@ -30,3 +30,27 @@ TEST(PathText, TrailingSeparatorsAndBlanksAreNoPartOfThePath) {
         EXPECT_EQ(lastComponent(wide), std::wstring(c.last.begin(), c.last.end())) << c.path;
     }
 }
+
+// A recorded path read as Windows opens it: blanks and dots end only the last
+// component, a trailing separator makes the path a folder of its own.
+TEST(PathText, FolderWindowsNamesKeepsTheBlanksWindowsKeeps) {
+    struct Case {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"E:\\Apps\\Tool\\ ", "E:\\Apps\\Tool"},
+        {"E:\\Apps\\Tool\\.", "E:\\Apps\\Tool"},
+        {"E:\\Apps\\Tool\\", "E:\\Apps\\Tool"},
+        {"E:/Apps/Tool//", "E:/Apps/Tool"},
+        {"C:\\Apps\\Tool \\f.exe", "C:\\Apps\\Tool "},
+        {"C:\\Apps\\Tool \\", "C:\\Apps\\Tool "},
+        {"C:\\Apps\\Tool ", "C:\\Apps"},
+        {"C:\\app.exe", "C:\\"},
+        {"C:\\", "C:\\"},
+        {"C:\\ ", "C:\\"},
+        {"\\\\server\\share\\f.exe", "\\\\server\\share"},
+        {"app.exe", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(folderWindowsNames(c.path), c.folder) << c.path;
+}

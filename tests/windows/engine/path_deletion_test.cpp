@@ -62,7 +62,8 @@ TEST(WindowsPathDeletion, JunctionIsRemovedAloneAndAJunctionToAProtectedFolderNo
         SKIP_ON_WINE("this Wine makes no junctions (FSCTL_SET_REPARSE_POINT)");
         FAIL() << "no junction could be made";
     }
-    ASSERT_TRUE(isReparsePoint(link));
+    const DWORD attributes = GetFileAttributesW(link.c_str());
+    ASSERT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT));
     ASSERT_TRUE(winmachine::exists(link + L"\\kept.txt"));
 
     EXPECT_TRUE(deleteAll({utf8(link)}));

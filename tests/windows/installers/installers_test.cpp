@@ -74,7 +74,7 @@ TEST(RealInstallers, NsisUninstallIsWaitedForThroughItsHandOverAndKeepsItsVendor
     std::string listed;
     for (const auto& path : leftovers) listed += "\n  " + path;
     EXPECT_EQ(std::find(leftovers.begin(), leftovers.end(), settings), leftovers.end()) << settings << listed;
-    LeftoverPlan shown = planLeftovers({removed}, {}, LeftoverBasis::Stale);
+    LeftoverPlan shown = planLeftovers({removed}, std::vector<SoftwareInfo>{}, LeftoverBasis::Stale);
     shown.paths = {settings};
     const PathDeletionReport report = deleteLeftovers(shown, {});
     EXPECT_EQ(report.count(PathOutcome::Refused), 1);
