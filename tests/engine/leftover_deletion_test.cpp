@@ -75,6 +75,10 @@ const Row kRows[] = {
      .shown = {kNameFolder, kInstalled},
      .outcomes = {Recycled, Recycled},
      .basis = LeftoverBasis::Forced},
+    {.why = "a drive whose Recycle Bin is off: its leftover stays, reported as not deleted",
+     .before = [](FixtureMachine& m) { m.setting("recycle-bin", "D", "off"); },
+     .shown = {kNameFolder, kInstalled},
+     .outcomes = {Recycled, Failed}},
     {.why = "a vendor folder holding only the program's own goes whole",
      .before = [](FixtureMachine& m) { m.file(kVendorFolder + "\\Contoso Draw\\a.ini").file(kVendorFolder + "\\license.dat"); },
      .shown = {kNameFolder, kVendorFolder, kInstalled},
@@ -117,6 +121,15 @@ TEST_P(LeftoverDeletion, GoesOnlyWhatIsStillTheEntrysWhenItRuns) {
     EXPECT_EQ(report.outcomes, row.outcomes);
     for (size_t i = 0; i < row.shown.size() && i < row.outcomes.size(); ++i)
         EXPECT_EQ(std::filesystem::exists(m.host(row.shown[i])), row.outcomes[i] != Recycled) << row.shown[i];
+    // Nothing is deleted for good: what went is in a Recycle Bin, whole.
+    for (size_t i = 0; i < row.shown.size() && i < row.outcomes.size(); ++i)
+        if (row.outcomes[i] == Recycled) {
+            const auto bin = m.root() / "drives" / row.shown[i].substr(0, 1) / "$Recycle.Bin";
+            bool found = false;
+            for (const auto& slot : std::filesystem::directory_iterator(bin))
+                found = found || std::filesystem::exists(slot.path() / m.host(row.shown[i]).filename());
+            EXPECT_TRUE(found) << row.shown[i];
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LeftoverDeletion, ::testing::ValuesIn(kRows),
