@@ -33,4 +33,5 @@
 #include "engine/running_processes.h"
 #include "engine/scan_cancel.h"
 #include "engine/scan_diag_log.h"
+#include "engine/shared_folder_sizes.h"
 #include "engine/volume_access.h"

@@ -206,8 +206,11 @@ std::vector<std::wstring> registeredProfiles() {
 // Within a profile folder: the folder itself, its direct subfolders (Desktop,
 // Documents, AppData, ...), AppData's Local, LocalLow and Roaming, and the
 // folders in Local that Windows and its packaged programs share.
-bool isProfileFolder(const std::vector<std::wstring>& rel) {
-    if (rel.size() <= 1) return true;
+// With everySubfolder false, of the direct subfolders only AppData counts
+// (the shell folders among the others are known by name).
+bool isProfileFolder(const std::vector<std::wstring>& rel, bool everySubfolder = true) {
+    if (rel.empty()) return true;
+    if (rel.size() == 1) return everySubfolder || rel[0] == L"appdata";
     if (rel[0] != L"appdata") return false;
     if (rel.size() == 2) return rel[1] == L"local" || rel[1] == L"locallow" || rel[1] == L"roaming";
     return rel.size() == 3 && rel[1] == L"local" &&
@@ -242,6 +245,29 @@ bool namesStream(const std::string& normalisedPath) {
     return normalisedPath.find(':', normalisedPath.rfind("//", 0) == 0 ? 0 : 2) != std::string::npos;
 }
 
+// Whether a normalised folder is one of a profile's own folders (every
+// direct subfolder of a profile, or only AppData, as isProfileFolder takes
+// everySubfolder), or a shell folder of wellKnown() or one that holds one.
+template <typename WellKnown>
+bool isUsersFolder(const std::string& p, std::vector<std::wstring> profiles, bool everySubfolder,
+                   WellKnown wellKnown) {
+    const std::wstring f = utf8ToWide(p);
+    if (f.empty()) return true;  // no text Windows could open
+    // Every profile's own folders, for every profile on the machine.
+    const std::vector<std::wstring> parts = split(f, false);
+    if (parts.size() >= 3 && parts[1] == L"users") profiles.push_back(parts[0] + L"/" + parts[1] + L"/" + parts[2]);
+    for (const std::wstring& profile : profiles)
+        if (equalsOrBelowNoCase(f, profile))
+            if (isProfileFolder(split(f.size() > profile.size() ? f.substr(profile.size() + 1) : std::wstring(), true),
+                                everySubfolder))
+                return true;
+    // A well-known shell folder, or a folder that holds one: deleting it
+    // would delete the user's files with it. Folders inside stay deletable.
+    for (const std::wstring& known : wellKnown())
+        if (equalsOrBelowNoCase(known, f)) return true;
+    return false;
+}
+
 }  // namespace
 
 bool isProtectedPath(const std::string& path) {
@@ -261,21 +287,35 @@ bool isProtectedPath(const std::string& path) {
         if (equalsOrBelow(p, drive + folder)) return true;
     // The shared roots themselves.
     if (p == drive + "/users" || p == drive + "/programdata") return true;
+    return isUsersFolder(p, registeredProfiles(), true, wellKnownFolders);
+}
 
-    const std::wstring f = utf8ToWide(p);
-    if (f.empty()) return true;  // no text Windows could open
-    // Every profile's own folders, for every profile on the machine.
-    std::vector<std::wstring> profiles = registeredProfiles();
-    const std::vector<std::wstring> parts = split(f, false);
-    if (parts.size() >= 3 && parts[1] == L"users") profiles.push_back(parts[0] + L"/" + parts[1] + L"/" + parts[2]);
-    for (const std::wstring& profile : profiles)
-        if (equalsOrBelowNoCase(f, profile))
-            if (isProfileFolder(split(f.size() > profile.size() ? f.substr(profile.size() + 1) : std::wstring(), true)))
-                return true;
-    // A well-known shell folder, or a folder that holds one: deleting it
-    // would delete the user's files with it. Folders inside stay deletable.
-    for (const std::wstring& known : wellKnownFolders())
-        if (equalsOrBelowNoCase(known, f)) return true;
+SharedRoots::SharedRoots() : profiles_(registeredProfiles()), shellFolders_(wellKnownFolders()) {}
+
+bool SharedRoots::isSharedRoot(const std::string& folder) const {
+    // As written: a folder an entry names is compared, not deleted, so no
+    // short name needs to be read long.
+    const std::optional<std::string> n = normalised(folder);
+    if (!n) return true;
+    const std::string& p = *n;
+    if (p.rfind("//", 0) == 0) return split(p.substr(2), false).size() <= 2;  // a server or a share itself
+    if (p.size() <= 3) return true;
+    const std::string drive = p.substr(0, 2);
+    for (const char* folder : {"/$recycle.bin", "/system volume information"})
+        if (equalsOrBelow(p, drive + folder)) return true;
+    for (const char* folder : {"/windows", "/windows/system32", "/windows/syswow64", "/program files",
+                               "/program files/common files", "/program files (x86)",
+                               "/program files (x86)/common files", "/users", "/programdata"})
+        if (p == drive + folder) return true;
+    return isUsersFolder(p, profiles_, false, [this]() -> const std::vector<std::wstring>& { return shellFolders_; });
+}
+
+bool SharedRoots::inSystemFolders(const std::string& folder) const {
+    const std::optional<std::string> n = normalised(folder);
+    if (!n || n->rfind("//", 0) == 0 || n->size() <= 3) return false;
+    const std::string drive = n->substr(0, 2);
+    for (const char* place : {"/windows", "/program files/common files", "/program files (x86)/common files"})
+        if (equalsOrBelow(*n, drive + place)) return true;
     return false;
 }
 

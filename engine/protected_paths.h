@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // true when the path must never be deleted. The path is judged as Windows
 // opens it (trailing dots and blanks dropped, "." and ".." resolved, 8.3 names
@@ -19,6 +20,28 @@
 // ("\\server", "\\server\share", as a drive root is), and every network
 // path on an administrative share (C$, ADMIN$) or on this computer itself.
 bool isProtectedPath(const std::string& path);
+
+// The folders that hold many programs' files by nature and are no program's
+// own folder: a drive, the Windows folder with System32 and SysWOW64, Program
+// Files with its Common Files, Users, ProgramData, a profile with its AppData,
+// Local, LocalLow and Roaming and Local's Microsoft, Packages, Programs and
+// Temp, the shell folders and the folders that hold them, the Recycle Bin and
+// System Volume Information with everything below them, a server or share
+// itself. The machine's profiles and shell folders are read once, when made.
+class SharedRoots {
+public:
+    SharedRoots();
+    // The folder as written (no short names read long); a path that names no
+    // fixed place counts as one.
+    bool isSharedRoot(const std::string& folder) const;
+    // Whether the folder lies in the Windows folder or in a Common Files
+    // folder, where programs keep the files they share.
+    bool inSystemFolders(const std::string& folder) const;
+
+private:
+    std::vector<std::wstring> profiles_;
+    std::vector<std::wstring> shellFolders_;
+};
 
 // For comparing folders the way these rules see them: the path's normal form
 // (long form, '/' separators, trailing dots and blanks dropped as Windows drops
