@@ -25,6 +25,7 @@
 #include "engine/executable_search.h"
 #include "engine/folder_size.h"
 #include "engine/install_location.h"
+#include "engine/installer_folders.h"
 #include "engine/leftover_rules.h"
 #include "engine/looked_at.h"
 #include "engine/path_text.h"

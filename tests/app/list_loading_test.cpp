@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShortcut>
+#include <QStatusBar>
+#include <QTableWidget>
 #include <QTimer>
 
 #include "app/list_cache.h"
@@ -112,6 +114,76 @@ TEST(ListLoading, ASharedFolderKeepsItsSizeWithTheLiveEntry) {
         EXPECT_EQ(stale.size.text, "0.00 B") << fromCache;
         EXPECT_FALSE(live.isOrphaned);
         EXPECT_EQ(live.size.text, "5.86 KB") << fromCache;
+    }
+}
+
+// A small machine with programs inside other programs' folders, under
+// Program Files and elsewhere, and a Windows Installer product that records
+// no folder beside a stale entry recording that product's parent folder:
+// each row shows its program's own bytes, and the total counts every byte
+// once, after a live scan and after a load from the cache alike.
+TEST(ListLoading, EveryProgramShowsItsOwnBytesAndTheTotalCountsThemOnce) {
+    AppFixture m;
+    const std::string writer = "{6B1C2D3E-4F50-4A61-8B72-9C83D4E5F607}";
+    m.file("C:\\Program Files\\Acme Suite\\acme.exe", std::string(4096, 'x'))
+        .file("C:\\Program Files\\Acme Suite\\unins000.exe")
+        .file("C:\\Program Files\\Acme Suite\\Addon\\addon.exe", std::string(2048, 'x'))
+        .file("C:\\Program Files\\Acme Suite\\Addon\\uninstall.exe")
+        .file("C:\\Apps\\Nest\\nest.exe", std::string(8192, 'x'))
+        .file("C:\\Apps\\Nest\\unins000.exe")
+        .file("C:\\Apps\\Nest\\Plugin\\plugin.exe", std::string(1024, 'x'))
+        .file("C:\\Apps\\Nest\\Plugin\\uninstall.exe")
+        .file("C:\\Northwind\\Writer\\writer.exe", std::string(3072, 'x'))
+        .file("C:\\Northwind\\Writer\\bin\\spell.dll", std::string(1024, 'x'))
+        .installerProduct(writer, {"C:\\Northwind\\Writer\\writer.exe", "C:\\Northwind\\Writer\\bin\\spell.dll"});
+    m.registry(R"([HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\AcmeSuite]
+"DisplayName"="Acme Suite"
+"InstallLocation"="C:\\Program Files\\Acme Suite\\"
+"UninstallString"="\"C:\\Program Files\\Acme Suite\\unins000.exe\""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\AcmeSuiteAddon]
+"DisplayName"="Acme Suite Addon"
+"InstallLocation"="C:\\Program Files\\Acme Suite\\Addon\\"
+"UninstallString"="\"C:\\Program Files\\Acme Suite\\Addon\\uninstall.exe\""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\NestCore]
+"DisplayName"="Nest Core"
+"InstallLocation"="C:\\Apps\\Nest\\"
+"UninstallString"="\"C:\\Apps\\Nest\\unins000.exe\""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\NestPlugin]
+"DisplayName"="Nest Plugin"
+"InstallLocation"="C:\\Apps\\Nest\\Plugin\\"
+"UninstallString"="\"C:\\Apps\\Nest\\Plugin\\uninstall.exe\""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\)" + writer + R"(]
+"DisplayName"="Northwind Writer"
+"UninstallString"="MsiExec.exe /X)" + writer + R"("
+"WindowsInstaller"=dword:00000001
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\NorthwindOffice]
+"DisplayName"="Northwind Office"
+"InstallLocation"="C:\\Northwind"
+"UninstallString"="\"C:\\Northwind\\uninst.exe\""
+)");
+    const QStringList expected = {"Acme Suite Addon|2.00 KB|C:\\Program Files\\Acme Suite\\Addon\\",
+                                  "Acme Suite|4.00 KB|C:\\Program Files\\Acme Suite\\",
+                                  "Nest Core|8.00 KB|C:\\Apps\\Nest\\",
+                                  "Nest Plugin|1.00 KB|C:\\Apps\\Nest\\Plugin\\",
+                                  "Northwind Office|0.00 B|C:\\Northwind",
+                                  "Northwind Writer|4.00 KB|C:\\Northwind\\Writer"};
+    for (bool fromCache : {false, true}) {
+        UninstallerWindow w;
+        w.buildUi();
+        builtList(w, fromCache);
+        QMetaObject::invokeMethod(&w, "loadSoftwareList", Qt::DirectConnection);
+        auto* table = w.findChild<QTableWidget*>();
+        QStringList rows;
+        for (int row = 0; row < table->rowCount(); ++row)
+            rows << table->item(row, 0)->text() + "|" + table->item(row, 3)->text() + "|" + table->item(row, 5)->text();
+        rows.sort();
+        EXPECT_EQ(rows.join("\n").toStdString(), expected.join("\n").toStdString()) << fromCache;
+        EXPECT_EQ(w.statusBar()->currentMessage(), QString::fromUtf8("已找到：6，总大小：19.00 KB")) << fromCache;
     }
 }
 
