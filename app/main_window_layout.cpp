@@ -11,6 +11,7 @@
 
 #include "app/highlight_delegate.h"
 #include "app/language_table.h"
+#include "app/path_delegate.h"
 #include "app/uninstaller_window.h"
 
 namespace {
@@ -190,8 +191,11 @@ void UninstallerWindow::buildUi() {
     table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     table->horizontalHeader()->setSectionsMovable(true);
     table->setSortingEnabled(true);
+    // One line per row: a long name ends in "…", a long path is cut in its middle.
+    table->setWordWrap(false);
     highlightDelegate = new HighlightDelegate(this);
     table->setItemDelegateForColumn(0, highlightDelegate);
+    table->setItemDelegateForColumn(5, new PathDelegate(this));
     table->viewport()->installEventFilter(this);
     connect(table, &QTableWidget::doubleClicked, this, &UninstallerWindow::showDetails);
     // However a row gets selected or current (a Shift+click range, a jump to
