@@ -12,6 +12,7 @@
 #include "app/highlight_delegate.h"
 #include "app/language_table.h"
 #include "app/path_delegate.h"
+#include "app/table_header.h"
 #include "app/uninstaller_window.h"
 
 namespace {
@@ -175,6 +176,10 @@ void UninstallerWindow::buildUi() {
     centralLayout->addLayout(searchRow);
 
     table = new QTableWidget(0, 7, this);
+    auto* header = new TableHeader(table);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(true);  // as the table's own header has it
+    table->setHorizontalHeader(header);
     table->setHorizontalHeaderLabels({langString(37), langString(38), langString(39), langString(40), langString(41), langString(42), langString(66)});
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
