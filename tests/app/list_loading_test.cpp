@@ -136,36 +136,22 @@ TEST(ListLoading, EveryProgramShowsItsOwnBytesAndTheTotalCountsThemOnce) {
         .file("C:\\Northwind\\Writer\\writer.exe", std::string(3072, 'x'))
         .file("C:\\Northwind\\Writer\\bin\\spell.dll", std::string(1024, 'x'))
         .installerProduct(writer, {"C:\\Northwind\\Writer\\writer.exe", "C:\\Northwind\\Writer\\bin\\spell.dll"});
-    m.registry(R"([HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\AcmeSuite]
-"DisplayName"="Acme Suite"
-"InstallLocation"="C:\\Program Files\\Acme Suite\\"
-"UninstallString"="\"C:\\Program Files\\Acme Suite\\unins000.exe\""
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\AcmeSuiteAddon]
-"DisplayName"="Acme Suite Addon"
-"InstallLocation"="C:\\Program Files\\Acme Suite\\Addon\\"
-"UninstallString"="\"C:\\Program Files\\Acme Suite\\Addon\\uninstall.exe\""
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\NestCore]
-"DisplayName"="Nest Core"
-"InstallLocation"="C:\\Apps\\Nest\\"
-"UninstallString"="\"C:\\Apps\\Nest\\unins000.exe\""
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\NestPlugin]
-"DisplayName"="Nest Plugin"
-"InstallLocation"="C:\\Apps\\Nest\\Plugin\\"
-"UninstallString"="\"C:\\Apps\\Nest\\Plugin\\uninstall.exe\""
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\)" + writer + R"(]
-"DisplayName"="Northwind Writer"
-"UninstallString"="MsiExec.exe /X)" + writer + R"("
-"WindowsInstaller"=dword:00000001
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\NorthwindOffice]
-"DisplayName"="Northwind Office"
-"InstallLocation"="C:\\Northwind"
-"UninstallString"="\"C:\\Northwind\\uninst.exe\""
-)");
+    // An entry with its folder and the uninstaller in it.
+    auto program = [](const std::string& key, const std::string& name, const std::string& folder,
+                      const std::string& uninstaller) {
+        return "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + key +
+               "]\n\"DisplayName\"=\"" + name + "\"\n\"InstallLocation\"=\"" + FixtureMachine::regEscaped(folder) +
+               "\"\n\"UninstallString\"=\"\\\"" + FixtureMachine::regEscaped(folder + uninstaller) + "\\\"\"\n\n";
+    };
+    m.registry(program("AcmeSuite", "Acme Suite", "C:\\Program Files\\Acme Suite\\", "unins000.exe") +
+               program("AcmeSuiteAddon", "Acme Suite Addon", "C:\\Program Files\\Acme Suite\\Addon\\", "uninstall.exe") +
+               program("NestCore", "Nest Core", "C:\\Apps\\Nest\\", "unins000.exe") +
+               program("NestPlugin", "Nest Plugin", "C:\\Apps\\Nest\\Plugin\\", "uninstall.exe") +
+               // Its folder holds the Installer product's: its own uninstaller is gone.
+               program("NorthwindOffice", "Northwind Office", "C:\\Northwind", "\\uninst.exe") +
+               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + writer +
+               "]\n\"DisplayName\"=\"Northwind Writer\"\n\"UninstallString\"=\"MsiExec.exe /X" + writer +
+               "\"\n\"WindowsInstaller\"=dword:00000001\n");
     const QStringList expected = {"Acme Suite Addon|2.00 KB|C:\\Program Files\\Acme Suite\\Addon\\",
                                   "Acme Suite|4.00 KB|C:\\Program Files\\Acme Suite\\",
                                   "Nest Core|8.00 KB|C:\\Apps\\Nest\\",
