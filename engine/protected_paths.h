@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // true when the path must never be deleted. The path is judged as Windows
@@ -41,6 +42,9 @@ public:
 private:
     std::vector<std::wstring> profiles_;
     std::vector<std::wstring> shellFolders_;
+    // The normal forms of the profiles' and shell folders' shared roots that
+    // are written in ASCII alone: a folder so written is looked up here.
+    std::unordered_set<std::string> asciiRoots_;
 };
 
 // For comparing folders the way these rules see them: the path's normal form
