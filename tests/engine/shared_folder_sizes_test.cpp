@@ -181,6 +181,10 @@ TEST(SharedFolderSizes, EveryProgramKeepsItsOwnBytes) {
           {"C:\\Users\\User\\AppData\\Local\\Programs\\Tool", 80, '-'},
           {"C:\\Users\\User\\Miniforge3", 90, '-'}},
          {0, 0, 80, 90}},
+        {"another user's programs folder, the name not in ASCII",
+         {{"C:\\Users\\Ölaf\\AppData\\Local\\Programs", 0, '-'},
+          {"C:\\Users\\Ölaf\\AppData\\Local\\Programs\\Tool", 70, '-'}},
+         {0, 70}},
     };
     for (const auto& c : cases) EXPECT_EQ(sizesAfterPass(c.programs, c.otherFiles), c.sizes) << c.what;
 }
