@@ -66,7 +66,13 @@ void UninstallerWindow::built_list(bool allowCache) {
 
     clearScanCancel();
     const std::vector<std::wstring> names = runningProcessNames();
-    watcher.setFuture(QtConcurrent::map(softwareList, [names](SoftwareInfo& record) { loadDetails(record, names); }));
+    // Windows Installer's records are read once, by the first product that
+    // records no folder of its own.
+    InstallerProductFolders installerFolders;
+    watcher.setFuture(QtConcurrent::map(softwareList, [names, &installerFolders](SoftwareInfo& record) {
+        loadDetails(record, names);
+        takeInstallerProductFolder(record, installerFolders);
+    }));
     // The map is never cancelled: every record gets its details, also after Cancel.
     if (!watcher.isFinished()) loop.exec();
     watcher.waitForFinished();

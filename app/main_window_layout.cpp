@@ -11,6 +11,8 @@
 
 #include "app/highlight_delegate.h"
 #include "app/language_table.h"
+#include "app/path_delegate.h"
+#include "app/table_header.h"
 #include "app/uninstaller_window.h"
 
 namespace {
@@ -174,6 +176,10 @@ void UninstallerWindow::buildUi() {
     centralLayout->addLayout(searchRow);
 
     table = new QTableWidget(0, 7, this);
+    auto* header = new TableHeader(table);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(true);  // as the table's own header has it
+    table->setHorizontalHeader(header);
     table->setHorizontalHeaderLabels({langString(37), langString(38), langString(39), langString(40), langString(41), langString(42), langString(66)});
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -190,8 +196,11 @@ void UninstallerWindow::buildUi() {
     table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     table->horizontalHeader()->setSectionsMovable(true);
     table->setSortingEnabled(true);
+    // One line per row: a long name ends in "…", a long path is cut in its middle.
+    table->setWordWrap(false);
     highlightDelegate = new HighlightDelegate(this);
     table->setItemDelegateForColumn(0, highlightDelegate);
+    table->setItemDelegateForColumn(5, new PathDelegate(this));
     table->viewport()->installEventFilter(this);
     connect(table, &QTableWidget::doubleClicked, this, &UninstallerWindow::showDetails);
     // However a row gets selected or current (a Shift+click range, a jump to

@@ -1,5 +1,7 @@
 #include "app/message_box.h"
 
+#include "app/message_box_layout.h"
+
 #include <QLabel>
 #include <QQueue>
 #include <utility>
@@ -41,6 +43,7 @@ MessageBox::Button MessageBox::show(QMessageBox::Icon icon, QWidget* parent, con
         informative->setTextFormat(Qt::PlainText);
     box.setDetailedText(texts.detailedText);
     if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+    layOutMessageBox(box);
     if (!nextAnswers().isEmpty()) {
         Shown shown = texts;
         shown.icon = icon;

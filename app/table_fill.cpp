@@ -51,7 +51,9 @@ void UninstallerWindow::fillRow(int row, SoftwareInfo* sw) {
     table->setItem(row, 3, new SizeTableItem(QString::fromStdString(sw->size.toString()),
                                              static_cast<qlonglong>(sw->size.value)));
     table->setItem(row, 4, textItem(sw->publisher));
-    table->setItem(row, 5, textItem(sw->installLocation));
+    QTableWidgetItem* location = textItem(sw->installLocation);
+    location->setToolTip(plainTextToolTip(location->text()));
+    table->setItem(row, 5, location);
 
     auto* status = new QTableWidgetItem;
     QFont bold = status->font();

@@ -1,9 +1,7 @@
 #include "engine/detail_reader.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
-#include <tuple>
 
 #include "engine/entry_folders.h"
 #include "engine/folder_size.h"
@@ -38,21 +36,6 @@ bool looksLikeSystemComponent(const SoftwareInfo& info) {
            containsAny(command, {"rundll32", "regsvr32", "msiexec", "system32", "syswow64", "sysnative",
                                  "%systemroot%"}) &&
            info.installLocation.empty() && info.displayIcon.empty();
-}
-
-// An install folder as the shared-folder pass compares it: without ASCII
-// case, trailing separators or blanks, "\\" its only separator.
-std::string folderKey(const std::string& folder) {
-    std::string key = asciiLower(withoutTrailingSeparators(folder));
-    std::replace(key.begin(), key.end(), '/', '\\');
-    return key;
-}
-
-// Whether the folder key inner is outer or lies inside it, component by
-// component: c:\apps\bin tool is not inside c:\apps\bin.
-bool folderWithin(const std::string& inner, const std::string& outer) {
-    if (inner.size() < outer.size() || inner.compare(0, outer.size(), outer) != 0) return false;
-    return inner.size() == outer.size() || outer.back() == '\\' || inner[outer.size()] == '\\';
 }
 
 // The values the leftover rules rest on, read through the entry's open key;
@@ -124,54 +107,5 @@ void dropInferredFoldersOfOthers(std::vector<SoftwareInfo>& list, const std::vec
         SoftwareInfo again(info.orgPath);
         loadDetails(again, runningNames, &held);
         info = std::move(again);
-    }
-}
-
-void zeroSharedFolderSizes(std::vector<SoftwareInfo>& list) {
-    struct Counted {
-        SoftwareInfo* entry;
-        size_t position;  // in list order
-        std::string folder;
-        int sharedRoot = -1;  // a protected folder, asked only when it holds another: 1, 0, -1 unknown
-    };
-    std::vector<Counted> folders;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (!list[i].installLocation.empty()) folders.push_back({&list[i], i, folderKey(list[i].installLocation)});
-    // A folder that holds many programs by nature (a drive, Program Files, a
-    // profile) is no program's own: what lies inside it is not its bytes.
-    auto holds = [](Counted& outer, const Counted& inner) {
-        if (!folderWithin(inner.folder, outer.folder)) return false;
-        if (inner.folder.size() == outer.folder.size()) return true;
-        if (outer.sharedRoot < 0) outer.sharedRoot = isProtectedPath(outer.entry->installLocation) ? 1 : 0;
-        return outer.sharedRoot == 0;
-    };
-    // Only a folder that is, holds or lies inside another entry's can be
-    // counted twice: the registry is asked for EstimatedSize only for those.
-    // Sorted, the folders that begin with a folder's text follow it.
-    std::sort(folders.begin(), folders.end(), [](const Counted& a, const Counted& b) { return a.folder < b.folder; });
-    std::vector<bool> overlapping(folders.size(), false);
-    for (size_t i = 0; i < folders.size(); ++i)
-        for (size_t j = i + 1; j < folders.size() && folders[j].folder.rfind(folders[i].folder, 0) == 0; ++j)
-            if (holds(folders[i], folders[j])) overlapping[i] = overlapping[j] = true;
-    std::vector<Counted> counting;
-    for (size_t i = 0; i < folders.size(); ++i)
-        if (overlapping[i] && readRegDword(folders[i].entry->hive, folders[i].entry->regPath, "EstimatedSize") == 0)
-            counting.push_back(std::move(folders[i]));
-    // Of the entries whose folders overlap, the bytes stay with a live one
-    // before a leftover, then with the one whose folder lies inside the
-    // other's (those bytes are surely its own), then with the first in list
-    // order; an entry whose folder is, holds or lies inside one that keeps
-    // its size shows 0.
-    auto depth = [](const std::string& folder) { return std::count(folder.begin(), folder.end(), '\\'); };
-    std::sort(counting.begin(), counting.end(), [&](const Counted& a, const Counted& b) {
-        return std::make_tuple(a.entry->isOrphaned, -depth(a.folder), a.position) <
-               std::make_tuple(b.entry->isOrphaned, -depth(b.folder), b.position);
-    });
-    std::vector<Counted*> kept;
-    for (Counted& c : counting) {
-        if (std::any_of(kept.begin(), kept.end(), [&](Counted* k) { return holds(*k, c) || holds(c, *k); }))
-            c.entry->size = 0.0L;
-        else
-            kept.push_back(&c);
     }
 }

@@ -1,6 +1,5 @@
 // Completing the records of a scan: every remaining value of an entry, its
-// install folder, size and flags; and the pass that counts a shared install
-// folder once.
+// install folder, size and flags.
 #pragma once
 
 #include <string>
@@ -27,12 +26,3 @@ bool isLeftoverNow(const SoftwareInfo& entry, const std::vector<std::wstring>& r
 // inside or above one), is read again without that folder, so that its size,
 // leftover flag and leftovers are its own.
 void dropInferredFoldersOfOthers(std::vector<SoftwareInfo>& list, const std::vector<std::wstring>& runningNames);
-
-// Counts once the bytes of an install folder that several records reporting
-// no EstimatedSize count: one folder (without case or trailing separators),
-// or one inside another, component by component (a protected folder such as a
-// drive or Program Files holds nobody's bytes). A live record keeps its size
-// before a leftover, then the one whose folder lies inside the other's, then
-// the first in list order; every record whose folder is, holds or lies inside
-// one that keeps its size shows 0. Needs the leftover flags settled.
-void zeroSharedFolderSizes(std::vector<SoftwareInfo>& list);

@@ -27,6 +27,7 @@
 #include "engine/executable_search.h"
 #include "engine/folder_size.h"
 #include "engine/install_location.h"
+#include "engine/installer_folders.h"
 #include "engine/leftover_rules.h"
 #include "engine/looked_at.h"
 #include "engine/path_text.h"
@@ -36,4 +37,5 @@
 #include "engine/running_processes.h"
 #include "engine/scan_cancel.h"
 #include "engine/scan_diag_log.h"
+#include "engine/shared_folder_sizes.h"
 #include "engine/volume_access.h"

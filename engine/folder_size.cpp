@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/path_text.h"
@@ -24,13 +25,20 @@ void keepWindowAlive() {
 
 std::uint64_t folderSizeBounded(const std::string& folder) { return folderSizeWithin(folder, FolderWalkLimits{}); }
 
-std::uint64_t folderSizeWithin(const std::string& folder, const FolderWalkLimits& limits) {
+std::uint64_t folderSizeWithout(const std::string& folder, const std::vector<std::string>& skipped) {
+    return folderSizeWithin(folder, FolderWalkLimits{}, skipped);
+}
+
+std::uint64_t folderSizeWithin(const std::string& folder, const FolderWalkLimits& limits,
+                               const std::vector<std::string>& skipped) {
     if (folder.empty()) return 0;
     const std::wstring root = utf8ToWide(folder);
     if (root.empty()) return 0;
     if (isNetworkPath(root)) return 0;
     if (root.size() >= 3 && root[1] == L':' && !onFixedDrive(root)) return 0;
     if (!pathExists(root)) return 0;
+    std::set<std::wstring> skippedKeys;
+    for (const std::string& path : skipped) skippedKeys.insert(comparableFolder(utf8ToWide(path)));
 
     const auto start = std::chrono::steady_clock::now();
     std::uint64_t total = 0, files = 0, entries = 0;
@@ -65,6 +73,7 @@ std::uint64_t folderSizeWithin(const std::string& folder, const FolderWalkLimits
         // A junction or mount point is neither entered nor counted as a file.
         if (isDir && !isReparsePoint) {
             std::wstring path = joinPath(open.back().first, entry.fileName);
+            if (!skippedKeys.empty() && skippedKeys.count(comparableFolder(path))) continue;
             auto listing = std::make_unique<platform::DirectoryListing>(path);
             const long error = listing->error();
             if (error == platform::kErrorAccessDenied) continue;

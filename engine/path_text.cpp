@@ -67,11 +67,33 @@ std::string withoutDroppedEnding(const std::string& path) {
     return path.substr(0, end);
 }
 
+template <typename String>
+String comparable(const String& folder) {
+    String key = asciiLower(trimmed(folder));
+    for (auto& c : key)
+        if (c == '/') c = '\\';
+    return key;
+}
+
+template <typename String>
+bool within(const String& inner, const String& outer) {
+    if (outer.empty() || inner.size() < outer.size() || inner.compare(0, outer.size(), outer) != 0) return false;
+    return inner.size() == outer.size() || outer.back() == '\\' || inner[outer.size()] == '\\';
+}
+
 }  // namespace
 
 std::string withoutTrailingSeparators(const std::string& path) { return trimmed(path); }
 
 std::wstring withoutTrailingSeparators(const std::wstring& path) { return trimmed(path); }
+
+std::string comparableFolder(const std::string& folder) { return comparable(folder); }
+
+std::wstring comparableFolder(const std::wstring& folder) { return comparable(folder); }
+
+bool folderWithin(const std::string& inner, const std::string& outer) { return within(inner, outer); }
+
+bool folderWithin(const std::wstring& inner, const std::wstring& outer) { return within(inner, outer); }
 
 std::string parentFolder(const std::string& path) { return parentOf(path); }
 

@@ -12,6 +12,15 @@
 std::string withoutTrailingSeparators(const std::string& path);
 std::wstring withoutTrailingSeparators(const std::wstring& path);
 
+// A folder as the size passes compare folders: so read, ASCII letters
+// lower-cased, "\" its only separator ("C:/Apps/Tool/" gives "c:\apps\tool").
+std::string comparableFolder(const std::string& folder);
+std::wstring comparableFolder(const std::wstring& folder);
+// Whether the comparable folder inner is outer or lies inside it, component
+// by component: c:\apps\bin tool is not inside c:\apps\bin.
+bool folderWithin(const std::string& inner, const std::string& outer);
+bool folderWithin(const std::wstring& inner, const std::wstring& outer);
+
 // The text before the last "\" or "/" of the path so read; "" when there is
 // none. "C:\Apps\Tool\" gives "C:\Apps", "C:\Apps" gives "C:".
 std::string parentFolder(const std::string& path);

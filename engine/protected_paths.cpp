@@ -1,7 +1,9 @@
 #include "engine/protected_paths.h"
 
 #include <cctype>
+#include <algorithm>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/ascii_case.h"
@@ -146,9 +148,11 @@ std::vector<Text> split(const Text& s, bool skipEmpty) {
     return parts;
 }
 
-std::optional<std::wstring> normalisedFolder(const std::wstring& path) {
+// With readLongNames false, a short name stays as the shell gives it.
+std::optional<std::wstring> normalisedFolder(const std::wstring& path, bool readLongNames = true) {
     if (path.empty()) return std::nullopt;
-    if (auto n = normalisedLongForm(wideToUtf8(path))) return utf8ToWide(*n);
+    const std::string utf8 = wideToUtf8(path);
+    if (auto n = readLongNames ? normalisedLongForm(utf8) : normalised(utf8)) return utf8ToWide(*n);
     return std::nullopt;
 }
 
@@ -158,11 +162,11 @@ std::wstring expanded(const wchar_t* text) {
 }
 
 // The well-known shell folders of the machine's user and of all users, and
-// the user's Temp folder, normalised.
+// the user's Temp folder, normalised (normalisedFolder).
 // The well-known folders as one ShellFoldersRead on this thread read them, or null.
 thread_local const std::vector<std::wstring>* tReadFolders = nullptr;
 
-std::vector<std::wstring> readWellKnownFolders() {
+std::vector<std::wstring> readWellKnownFolders(bool readLongNames = true) {
     std::vector<std::wstring> folders;
     auto add = [&](long hr, const std::wstring& path) {
         if (hr == 0 && !path.empty()) folders.push_back(path);
@@ -203,7 +207,7 @@ std::vector<std::wstring> readWellKnownFolders() {
     add(0, expanded(L"%TMP%"));
     std::vector<std::wstring> out;
     for (const auto& folder : folders)
-        if (auto f = normalisedFolder(folder)) out.push_back(*f);
+        if (auto f = normalisedFolder(folder, readLongNames)) out.push_back(*f);
     return out;
 }
 
@@ -211,11 +215,11 @@ std::vector<std::wstring> wellKnownFolders() { return tReadFolders ? *tReadFolde
 
 // The profile folders the machine knows besides those under a drive's Users
 // folder: the user's own and every one in the registry's profile list.
-std::vector<std::wstring> registeredProfiles() {
+std::vector<std::wstring> registeredProfiles(bool readLongNames = true) {
     std::vector<std::wstring> out;
     std::wstring own;
     if (platform::getFolderPath(platform::kCsidlProfile, &own) == 0)
-        if (auto f = normalisedFolder(own)) out.push_back(*f);
+        if (auto f = normalisedFolder(own, readLongNames)) out.push_back(*f);
     platform::RegHandle key = 0;
     if (platform::regOpenKey(platform::kHkeyLocalMachine, utf8ToWide(kProfileList), platform::kKeyRead, &key) !=
         platform::kErrorSuccess)
@@ -225,7 +229,8 @@ std::vector<std::wstring> registeredProfiles() {
         std::uint32_t units = 256;
         if (platform::regEnumKey(key, index, name, &units) != platform::kErrorSuccess) break;
         const std::string sub = std::string(kProfileList) + "\\" + wideToUtf8(std::wstring(name, units));
-        if (auto f = normalisedFolder(utf8ToWide(readRegString(platform::kHkeyLocalMachine, sub, "ProfileImagePath"))))
+        if (auto f = normalisedFolder(utf8ToWide(readRegString(platform::kHkeyLocalMachine, sub, "ProfileImagePath")),
+                                      readLongNames))
             out.push_back(*f);
     }
     platform::regCloseKey(key);
@@ -235,8 +240,11 @@ std::vector<std::wstring> registeredProfiles() {
 // Within a profile folder: the folder itself, its direct subfolders (Desktop,
 // Documents, AppData, ...), AppData's Local, LocalLow and Roaming, and the
 // folders in Local that Windows and its packaged programs share.
-bool isProfileFolder(const std::vector<std::wstring>& rel) {
-    if (rel.size() <= 1) return true;
+// With everySubfolder false, of the direct subfolders only AppData counts
+// (the shell folders among the others are known by name).
+bool isProfileFolder(const std::vector<std::wstring>& rel, bool everySubfolder = true) {
+    if (rel.empty()) return true;
+    if (rel.size() == 1) return everySubfolder || rel[0] == L"appdata";
     if (rel[0] != L"appdata") return false;
     if (rel.size() == 2) return rel[1] == L"local" || rel[1] == L"locallow" || rel[1] == L"roaming";
     return rel.size() == 3 && rel[1] == L"local" &&
@@ -271,6 +279,34 @@ bool namesStream(const std::string& normalisedPath) {
     return normalisedPath.find(':', normalisedPath.rfind("//", 0) == 0 ? 0 : 2) != std::string::npos;
 }
 
+// Whether a normalised folder is one of a profile's own folders (every
+// direct subfolder of a profile, or only AppData, as isProfileFolder takes
+// everySubfolder), or a shell folder of wellKnown() or one that holds one.
+template <typename WellKnown>
+bool isUsersFolder(const std::string& p, const std::vector<std::wstring>& profiles, bool everySubfolder,
+                   WellKnown wellKnown) {
+    const std::wstring f = utf8ToWide(p);
+    if (f.empty()) return true;  // no text Windows could open
+    // Every profile's own folders, for every profile on the machine.
+    auto inProfile = [&](const std::wstring& profile) {
+        return equalsOrBelowNoCase(f, profile) &&
+               isProfileFolder(split(f.size() > profile.size() ? f.substr(profile.size() + 1) : std::wstring(), true),
+                               everySubfolder);
+    };
+    if (std::any_of(profiles.begin(), profiles.end(), inProfile)) return true;
+    // And the profile of any folder in a drive's Users ("c:/users/name").
+    const size_t users = f.find(L'/');
+    if (users != std::wstring::npos && f.compare(users, 7, L"/users/") == 0) {
+        const size_t name = users + 7, end = f.find(L'/', name);
+        if (end != name && name < f.size() && inProfile(f.substr(0, end))) return true;
+    }
+    // A well-known shell folder, or a folder that holds one: deleting it
+    // would delete the user's files with it. Folders inside stay deletable.
+    for (const std::wstring& known : wellKnown())
+        if (equalsOrBelowNoCase(known, f)) return true;
+    return false;
+}
+
 }  // namespace
 
 bool isProtectedPath(const std::string& path) {
@@ -290,22 +326,73 @@ bool isProtectedPath(const std::string& path) {
         if (equalsOrBelow(p, drive + folder)) return true;
     // The shared roots themselves.
     if (p == drive + "/users" || p == drive + "/programdata") return true;
+    return isUsersFolder(p, registeredProfiles(), true, [] { return wellKnownFolders(); });
+}
 
-    const std::wstring f = utf8ToWide(p);
-    if (f.empty()) return true;  // no text Windows could open
-    // Every profile's own folders, for every profile on the machine.
-    std::vector<std::wstring> profiles = registeredProfiles();
-    const std::vector<std::wstring> parts = split(f, false);
-    if (parts.size() >= 3 && parts[1] == L"users") profiles.push_back(parts[0] + L"/" + parts[1] + L"/" + parts[2]);
-    for (const std::wstring& profile : profiles)
-        if (equalsOrBelowNoCase(f, profile))
-            if (isProfileFolder(split(f.size() > profile.size() ? f.substr(profile.size() + 1) : std::wstring(), true)))
-                return true;
-    // A well-known shell folder, or a folder that holds one: deleting it
-    // would delete the user's files with it. Folders inside stay deletable.
-    for (const std::wstring& known : wellKnownFolders())
-        if (equalsOrBelowNoCase(known, f)) return true;
-    return false;
+namespace {
+
+// The folders in a profile that are no program's own, below the profile.
+constexpr std::string_view kProfileRoots[] = {"",          "/appdata",           "/appdata/local",
+                                              "/appdata/locallow", "/appdata/roaming", "/appdata/local/microsoft",
+                                              "/appdata/local/packages", "/appdata/local/programs",
+                                              "/appdata/local/temp"};
+
+bool isAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 128; });
+}
+
+}  // namespace
+
+// The folders are compared as the shell and the registry write them: no
+// short name is read long, which would ask the disk for every component.
+SharedRoots::SharedRoots() : profiles_(registeredProfiles(false)), shellFolders_(readWellKnownFolders(false)) {
+    for (const std::wstring& profile : profiles_)
+        if (const std::string form = wideToUtf8(profile); isAscii(form))
+            for (std::string_view below : kProfileRoots) asciiRoots_.insert(form + std::string(below));
+    // A shell folder, and every folder that holds one.
+    for (const std::wstring& shellFolder : shellFolders_) {
+        std::string form = wideToUtf8(shellFolder);
+        if (!isAscii(form)) continue;
+        for (; form.size() > 2; form.resize(form.rfind('/'))) asciiRoots_.insert(form);
+    }
+}
+
+bool SharedRoots::isSharedRoot(const std::string& folder) const {
+    // As written: a folder an entry names is compared, not deleted, so no
+    // short name needs to be read long.
+    const std::optional<std::string> n = normalised(folder);
+    if (!n) return true;
+    const std::string& p = *n;
+    if (p.rfind("//", 0) == 0) return split(p.substr(2), false).size() <= 2;  // a server or a share itself
+    if (p.size() <= 3) return true;
+    // The folder below its drive: "/program files/tool".
+    const std::string_view below = std::string_view(p).substr(2);
+    auto equalsOrIn = [&](std::string_view root) {
+        return below.substr(0, root.size()) == root && (below.size() == root.size() || below[root.size()] == '/');
+    };
+    if (equalsOrIn("/$recycle.bin") || equalsOrIn("/system volume information")) return true;
+    for (std::string_view root : {"/windows", "/windows/system32", "/windows/syswow64", "/program files",
+                                  "/program files/common files", "/program files (x86)",
+                                  "/program files (x86)/common files", "/users", "/programdata"})
+        if (below == root) return true;
+    // No profile or shell folder lies in the system's folders.
+    if (equalsOrIn("/windows") || equalsOrIn("/program files") || equalsOrIn("/program files (x86)")) return false;
+    if (!isAscii(p))
+        return isUsersFolder(p, profiles_, false, [this]() -> const std::vector<std::wstring>& { return shellFolders_; });
+    if (asciiRoots_.count(p)) return true;
+    // A profile in a drive's Users, and its shared folders.
+    if (below.substr(0, 7) != "/users/") return false;
+    const size_t end = below.find('/', 7);
+    const std::string_view inProfile = end == std::string_view::npos ? std::string_view() : below.substr(end);
+    return std::find(std::begin(kProfileRoots), std::end(kProfileRoots), inProfile) != std::end(kProfileRoots);
+}
+
+bool SharedRoots::inSystemFolders(const std::string& folder) const {
+    const std::optional<std::string> n = normalised(folder);
+    if (!n || n->rfind("//", 0) == 0 || n->size() <= 3) return false;
+    const std::string drive = n->substr(0, 2);
+    return equalsOrBelow(*n, drive + "/windows") || equalsOrBelow(*n, drive + "/program files/common files") ||
+           equalsOrBelow(*n, drive + "/program files (x86)/common files");
 }
 
 std::optional<std::wstring> normalisedPathForm(const std::string& path) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // true when the path must never be deleted. The path is judged as Windows
@@ -35,6 +36,31 @@ public:
 private:
     const std::vector<std::wstring>* outer_;
     std::vector<std::wstring> folders_;
+};
+
+// The folders that hold many programs' files by nature and are no program's
+// own folder: a drive, the Windows folder with System32 and SysWOW64, Program
+// Files with its Common Files, Users, ProgramData, a profile with its AppData,
+// Local, LocalLow and Roaming and Local's Microsoft, Packages, Programs and
+// Temp, the shell folders and the folders that hold them, the Recycle Bin and
+// System Volume Information with everything below them, a server or share
+// itself. The machine's profiles and shell folders are read once, when made.
+class SharedRoots {
+public:
+    SharedRoots();
+    // The folder as written (no short names read long); a path that names no
+    // fixed place counts as one.
+    bool isSharedRoot(const std::string& folder) const;
+    // Whether the folder lies in the Windows folder or in a Common Files
+    // folder, where programs keep the files they share.
+    bool inSystemFolders(const std::string& folder) const;
+
+private:
+    std::vector<std::wstring> profiles_;
+    std::vector<std::wstring> shellFolders_;
+    // The normal forms of the profiles' and shell folders' shared roots that
+    // are written in ASCII alone: a folder so written is looked up here.
+    std::unordered_set<std::string> asciiRoots_;
 };
 
 // For comparing folders the way these rules see them: the path's normal form

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShortcut>
+#include <QStatusBar>
+#include <QTableWidget>
 #include <QTimer>
 
 #include "app/list_cache.h"
@@ -112,6 +114,64 @@ TEST(ListLoading, ASharedFolderKeepsItsSizeWithTheLiveEntry) {
         EXPECT_EQ(stale.size.text, "0.00 B") << fromCache;
         EXPECT_FALSE(live.isOrphaned);
         EXPECT_EQ(live.size.text, "5.86 KB") << fromCache;
+    }
+}
+
+// A small machine with programs inside other programs' folders, under
+// Program Files and elsewhere, and a Windows Installer product that records
+// no folder beside a stale entry recording that product's parent folder:
+// each row shows its program's own bytes, and the total counts every byte
+// once, after a live scan and after a load from the cache alike.
+TEST(ListLoading, EveryProgramShowsItsOwnBytesAndTheTotalCountsThemOnce) {
+    AppFixture m;
+    const std::string writer = "{6B1C2D3E-4F50-4A61-8B72-9C83D4E5F607}";
+    m.file("C:\\Program Files\\Acme Suite\\acme.exe", std::string(4096, 'x'))
+        .file("C:\\Program Files\\Acme Suite\\unins000.exe")
+        .file("C:\\Program Files\\Acme Suite\\Addon\\addon.exe", std::string(2048, 'x'))
+        .file("C:\\Program Files\\Acme Suite\\Addon\\uninstall.exe")
+        .file("C:\\Apps\\Nest\\nest.exe", std::string(8192, 'x'))
+        .file("C:\\Apps\\Nest\\unins000.exe")
+        .file("C:\\Apps\\Nest\\Plugin\\plugin.exe", std::string(1024, 'x'))
+        .file("C:\\Apps\\Nest\\Plugin\\uninstall.exe")
+        .file("C:\\Northwind\\Writer\\writer.exe", std::string(3072, 'x'))
+        .file("C:\\Northwind\\Writer\\bin\\spell.dll", std::string(1024, 'x'))
+        .installerProduct(writer, {"C:\\Northwind\\Writer\\writer.exe", "C:\\Northwind\\Writer\\bin\\spell.dll"});
+    // An entry with its folder and the uninstaller in it.
+    auto program = [](const std::string& key, const std::string& name, const std::string& folder,
+                      const std::string& uninstaller) {
+        return "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + key +
+               "]\n\"DisplayName\"=\"" + name + "\"\n\"InstallLocation\"=\"" + FixtureMachine::regEscaped(folder) +
+               "\"\n\"UninstallString\"=\"\\\"" + FixtureMachine::regEscaped(folder + uninstaller) + "\\\"\"\n\n";
+    };
+    m.registry(program("AcmeSuite", "Acme Suite", "C:\\Program Files\\Acme Suite\\", "unins000.exe") +
+               program("AcmeSuiteAddon", "Acme Suite Addon", "C:\\Program Files\\Acme Suite\\Addon\\", "uninstall.exe") +
+               program("NestCore", "Nest Core", "C:\\Apps\\Nest\\", "unins000.exe") +
+               program("NestPlugin", "Nest Plugin", "C:\\Apps\\Nest\\Plugin\\", "uninstall.exe") +
+               // Its folder holds the Installer product's: its own uninstaller is gone.
+               program("NorthwindOffice", "Northwind Office", "C:\\Northwind", "\\uninst.exe") +
+               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + writer +
+               "]\n\"DisplayName\"=\"Northwind Writer\"\n\"UninstallString\"=\"MsiExec.exe /X" + writer +
+               "\"\n\"WindowsInstaller\"=dword:00000001\n");
+    const QStringList expected = {"Acme Suite Addon|2.00 KB|C:\\Program Files\\Acme Suite\\Addon\\",
+                                  "Acme Suite|4.00 KB|C:\\Program Files\\Acme Suite\\",
+                                  "Nest Core|8.00 KB|C:\\Apps\\Nest\\",
+                                  "Nest Plugin|1.00 KB|C:\\Apps\\Nest\\Plugin\\",
+                                  // Its recorded folder holds no program of its own, and the folder
+                                  // named only like the beginning of its name is not inferred either.
+                                  "Northwind Office|0.00 B|",
+                                  "Northwind Writer|4.00 KB|C:\\Northwind\\Writer"};
+    for (bool fromCache : {false, true}) {
+        UninstallerWindow w;
+        w.buildUi();
+        builtList(w, fromCache);
+        QMetaObject::invokeMethod(&w, "loadSoftwareList", Qt::DirectConnection);
+        auto* table = w.findChild<QTableWidget*>();
+        QStringList rows;
+        for (int row = 0; row < table->rowCount(); ++row)
+            rows << table->item(row, 0)->text() + "|" + table->item(row, 3)->text() + "|" + table->item(row, 5)->text();
+        rows.sort();
+        EXPECT_EQ(rows.join("\n").toStdString(), expected.join("\n").toStdString()) << fromCache;
+        EXPECT_EQ(w.statusBar()->currentMessage(), QString::fromUtf8("已找到：6，总大小：19.00 KB")) << fromCache;
     }
 }
 

@@ -1,10 +1,9 @@
 // Completing scanned records: values, size, system components, the version in
-// the name, and the pass that counts a shared folder once.
+// the name, and the folders and sizes the list settles on after the scan.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -21,26 +20,6 @@ SoftwareInfo loaded(const std::string& key) {
     SoftwareInfo info(kRoot + key);
     loadDetails(info, {});
     return info;
-}
-
-// Entries of the key Shared (which reports no EstimatedSize), one per folder,
-// each measured at 1.91 MB and flagged 'L' (leftover) or '-' (live), through
-// the shared-folder pass twice (the second changes nothing): per entry 'k'
-// when it keeps its size, '0' when it shows 0.00 B.
-std::string sizesAfterSharedPass(const std::vector<std::string>& folders, const char* leftovers) {
-    std::vector<SoftwareInfo> list;
-    for (size_t i = 0; i < folders.size(); ++i) {
-        SoftwareInfo info(kRoot + "Shared");
-        info.installLocation = folders[i];
-        info.size = 2000000.0L;
-        info.isOrphaned = leftovers[i] == 'L';
-        list.push_back(info);
-    }
-    zeroSharedFolderSizes(list);
-    zeroSharedFolderSizes(list);
-    std::string sizes;
-    for (const auto& info : list) sizes += info.size.text == "1.91 MB" ? 'k' : info.size.text == "0.00 B" ? '0' : '?';
-    return sizes;
 }
 
 }  // namespace
@@ -148,80 +127,6 @@ TEST(DetailReader, SystemComponentRules) {
         EXPECT_EQ(info.isSystemComponent, cases[i].system) << cases[i].name;
         EXPECT_EQ(info.isWindowsInstaller, cases[i].installer) << cases[i].name;
     }
-}
-
-TEST(DetailReader, SharedFolderCountedOnce) {
-    FixtureMachine m;
-    m.file("C:\\Apps\\Suite\\suite.exe", std::string(5000, 'x'));
-    m.registry(entry("A", "\"DisplayName\"=\"A Suite\"\n\"InstallLocation\"=\"C:\\\\Apps\\\\Suite\\\\\"\n") +
-               entry("B", "\"DisplayName\"=\"B Suite\"\n\"InstallLocation\"=\"c:\\\\apps\\\\suite\"\n") +
-               entry("C", "\"DisplayName\"=\"C Suite\"\n\"InstallLocation\"=\"C:\\\\Apps\\\\Suite\"\n"
-                          "\"EstimatedSize\"=dword:00000002\n") +
-               entry("D", "\"DisplayName\"=\"D Root\"\n\"InstallLocation\"=\"C:\\\\\"\n") +
-               entry("E", "\"DisplayName\"=\"E Root\"\n\"InstallLocation\"=\"c:\\\\\"\n"));
-    auto list = scanInstalledSoftware();
-    ASSERT_EQ(list.size(), 5u);
-    for (auto& info : list) loadDetails(info, {});
-    // The root folder holds no program, so D and E settle elsewhere; give them the root back.
-    list[3].installLocation = "C:\\";
-    list[4].installLocation = "c:\\";
-    list[3].size = 7.0L;
-    list[4].size = 7.0L;
-    zeroSharedFolderSizes(list);
-    const auto sizes = [&] {
-        std::vector<std::string> out;
-        for (const auto& info : list) out.push_back(info.size.text);
-        return out;
-    };
-    const std::vector<std::string> expected = {"4.88 KB", "0.00 B", "2.00 KB", "7.00 B", "0.00 B"};
-    EXPECT_EQ(sizes(), expected);
-    zeroSharedFolderSizes(list);
-    EXPECT_EQ(sizes(), expected);
-}
-
-// A leftover entry that records a live program's folder never takes that
-// folder's size from it, wherever it sorts; among live entries, or among
-// leftovers alone, the first in list order keeps it.
-TEST(DetailReader, SharedFolderSizeStaysWithALiveEntry) {
-    struct Case {
-        const char* leftovers;  // one flag per entry in list order: 'L' leftover, '-' live
-        const char* sizes;      // one per entry: 'k' keeps the folder's size, '0' shows 0.00 B
-    } cases[] = {
-        {"L-", "0k"}, {"-L", "k0"}, {"L--", "0k0"}, {"LL-L", "00k0"}, {"LL", "k0"}, {"--", "k0"},
-    };
-    FixtureMachine m;
-    m.registry(entry("Shared", "\"DisplayName\"=\"Shared\"\n"));
-    for (const auto& c : cases) {
-        std::vector<std::string> folders(std::strlen(c.leftovers), "c:\\apps\\other app");
-        folders[0] = "C:\\Apps\\Other App\\";
-        EXPECT_EQ(sizesAfterSharedPass(folders, c.leftovers), c.sizes) << c.leftovers;
-    }
-}
-
-// Folders inside one another: the bytes of the inner one are counted once,
-// by a live entry before a leftover, else by the inner folder's entry.
-// Folders compare by their components, without case or trailing separators;
-// a protected folder (a drive, Program Files) holds nobody's bytes.
-TEST(DetailReader, AFolderInsideAnotherCountedFolderIsCountedOnce) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> folders;  // in list order
-        const char* leftovers;             // one flag per entry: 'L' leftover, '-' live
-        const char* sizes;                 // 'k' keeps its size, '0' shows 0.00 B
-    } cases[] = {
-        {"a leftover holds a live folder", {"C:\\Apps\\Bin Tool\\", "c:/apps/bin tool/bin"}, "L-", "0k"},
-        {"a live folder holds a leftover", {"C:\\Apps\\Bin Tool", "C:\\Apps\\Bin Tool\\bin\\"}, "-L", "k0"},
-        {"both live: the inner one", {"C:\\Apps\\Bin Tool", "C:\\Apps\\Bin Tool\\bin"}, "--", "0k"},
-        {"a name that only begins like the other", {"C:\\Apps\\Bin", "C:\\Apps\\Bin Tool"}, "--", "kk"},
-        {"beside each other", {"C:\\Apps\\Bin Tool\\bin", "C:\\Apps\\Bin Tool\\lib"}, "--", "kk"},
-        {"a leftover holding two", {"C:\\Apps\\Suite", "C:\\Apps\\Suite\\One", "C:\\Apps\\Suite\\Two"}, "L--", "0kk"},
-        {"two levels deep", {"C:\\Apps\\Suite\\One\\bin", "C:\\Apps\\Suite", "C:\\Apps\\Suite\\One"}, "L--", "00k"},
-        {"Program Files holds many programs", {"C:\\Program Files", "C:\\Program Files\\Tool"}, "--", "kk"},
-        {"a drive holds many programs", {"D:\\", "D:\\Tool"}, "--", "kk"},
-    };
-    FixtureMachine m;
-    m.registry(entry("Shared", "\"DisplayName\"=\"Shared\"\n"));
-    for (const auto& c : cases) EXPECT_EQ(sizesAfterSharedPass(c.folders, c.leftovers), c.sizes) << c.what;
 }
 
 // An old build's entry records its folder with a trailing separator; its
