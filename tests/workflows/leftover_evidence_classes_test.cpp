@@ -29,6 +29,7 @@ enum class Shape {
     CameBack,                 // the program is put back where its unchanged key points while the user confirms
     InstallerKeyPath,         // a live Windows Installer product's key path ends in a blank, or has one inside
     RecordedFolderAfterUninstall,  // the uninstaller leaves settings and logs in the folder the key recorded
+    RecycleBinOff,                 // the Recycle Bin of the drive a leftover lies on takes nothing
 };
 
 struct Row {
@@ -89,6 +90,7 @@ const Row kRows[] = {
      .files = {"C:\\Apps\\Tool \\f.exe", "C:\\Apps\\Tool \\data.bin"}, .other = "C:\\Apps\\Tool",
      .alsoGoes = {"C:\\Apps\\Tool"}},
     {.name = "RecordedFolderAfterUninstall", .shape = Shape::RecordedFolderAfterUninstall, .flows = {Single, Batch}},
+    {.name = "RecycleBinOff", .shape = Shape::RecycleBinOff},
 };
 
 class LeftoverClassEvidence : public LeftoverEvidenceTest, public ::testing::WithParamInterface<RowInFlow<Row>> {
@@ -192,6 +194,14 @@ protected:
                              "Inkpot Templates", row.variant);
             staleEntry("Quill Draw", row.other);
             realLeftover(kRoaming + "\\Quill Draw");
+            break;
+        case Shape::RecycleBinOff:
+            // Its folder on D, whose bin is off, stays whole: nothing goes for good.
+            m.file("D:\\Apps\\Tern\\tern.cfg").file("D:\\Apps\\Tern\\maps\\harbour.map");
+            m.setting("recycle-bin", "D", "off");
+            staleEntry("Tern", "D:\\Apps\\Tern");
+            built.mustStay.insert(built.mustStay.end(), {"D:\\Apps\\Tern\\tern.cfg", "D:\\Apps\\Tern\\maps\\harbour.map"});
+            realLeftover(kRoaming + "\\Tern");
             break;
         case Shape::RecordedFolderAfterUninstall: {
             // Its uninstaller removes the program and itself, and leaves the
