@@ -58,6 +58,9 @@ struct Machine {
     std::vector<std::string> mayChange;
     // Paths that must still be there afterwards, also inside what may change.
     std::vector<std::string> mustStay{};
+    // The list is loaded from the list cache after the scan, as at a start
+    // soon after the last one: its records hold what the cache keeps.
+    bool fromCache = false;
     // Entries the scan must judge leftovers where the flow takes leftover
     // entries as they are (the leftover check, 批量删残留).
     std::vector<std::string> stale{};
@@ -218,6 +221,10 @@ protected:
     // Runs the flow on the machine built and checks what became of it.
     void runAndCheck() {
         scan();
+        if (built.fromCache) {
+            QMetaObject::invokeMethod(&w, "built_list", Qt::DirectConnection, Q_ARG(bool, true));
+            QMetaObject::invokeMethod(&w, "loadSoftwareList", Qt::DirectConnection);
+        }
         for (const std::string& name : built.names) ASSERT_NE(record(name), nullptr) << name;
         if (flow() == LeftoverFlow::CleanAll || flow() == LeftoverFlow::BatchLeftovers) {
             for (const std::string& name : built.stale)

@@ -90,6 +90,8 @@ const Row kRows[] = {
      .files = {"C:\\Apps\\Tool \\f.exe", "C:\\Apps\\Tool \\data.bin"}, .other = "C:\\Apps\\Tool",
      .alsoGoes = {"C:\\Apps\\Tool"}},
     {.name = "RecordedFolderAfterUninstall", .shape = Shape::RecordedFolderAfterUninstall, .flows = {Single, Batch}},
+    {.name = "RecordedFolderAfterUninstallFromTheCache", .shape = Shape::RecordedFolderAfterUninstall,
+     .variant = "cache", .flows = {Single, Batch}},
     {.name = "RecycleBinOff", .shape = Shape::RecycleBinOff},
 };
 
@@ -212,6 +214,7 @@ protected:
                    staleValues(folder, ""), true, {folder + "\\nw3.exe"});
             built.mustGo.push_back(folder);
             realLeftover(kRoaming + "\\Northwind Writer 3");
+            built.fromCache = row.variant == "cache";
             break;
         }
         }
