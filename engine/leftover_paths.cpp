@@ -233,13 +233,13 @@ private:
     // desktop shortcut aside) and holds nothing of another's.
     void offer(const std::string& path) {
         const std::string named = namedPath(path);
-        if (named.empty() || std::find(list_.begin(), list_.end(), named) != list_.end()) return;
-        if (!pathExists(named) || isProtectedPath(named) || !isLookedAt(named)) return;
+        // Most candidates are not there: they cost no further look.
+        if (named.empty() || !pathExists(named) || !isLookedAt(named)) return;
         const PathForms forms = comparedForms(named);
         const bool desktopShortcut = isShortcut(named) && parentOnDesktop(named);
         if (!desktopShortcut && inUsersOwnFolders(forms, others_.userFolders)) return;
         if (holdsAnothers(forms, others_)) return;
-        list_.push_back(named);
+        addExistingPath(list_, named);
     }
 
     // The shell folder as the plan read it (read now when it was not).
