@@ -31,9 +31,21 @@ const InstallerWord kInstallerWords[] = {
     {"maintenance", InstallerRole::Helper},    {"maintenancetool", InstallerRole::Helper},
 };
 
-const char* const kCommonWords[] = {"service", "services", "system", "windows", "microsoft", "runtime",
-                                    "driver",  "drivers",  "client", "host",    "server",    "tools",
-                                    "tool",    "common",   "shared", "app",     "application"};
+// Words any program may use, and the names of the folders Windows or many
+// programs share (in the data folders, ProgramData, a program's own folder).
+const char* const kCommonWords[] = {
+    "service",  "services",  "system",    "windows",     "microsoft", "runtime",   "driver",   "drivers",
+    "client",   "host",      "server",    "tools",       "tool",      "common",    "shared",   "app",
+    "apps",     "application", "applications", "program", "programs", "packages", "package",  "temp",
+    "tmp",      "temporary", "files",     "file",        "cache",     "caches",    "data",     "logs",
+    "log",      "plugins",   "plugin",    "addins",      "addons",    "extensions", "backup",  "backups",
+    "crashpad", "crashdumps", "crashes",  "crash",       "reports",   "settings",  "config",   "configs",
+    "configuration", "preferences", "profiles", "profile", "users",   "user",      "default",  "public",
+    "local",    "roaming",   "locallow",  "appdata",     "programdata", "documents", "downloads", "desktop",
+    "start",    "menu",      "startup",   "bin",         "lib",       "libs",      "resources", "assets",
+    "components", "modules", "runtimes",  "redist",      "support",   "utilities", "utils",    "misc",
+    "downloaded", "installed", "cached",  "library",     "libraries", "storage",   "state",    "history",
+    "sessions", "session",   "themes",    "skins",       "fonts",     "templates", "updates"};
 
 const wchar_t* const kEverywhereProcesses[] = {
     L"services", L"svchost", L"csrss",    L"lsass",     L"smss",           L"wininit",     L"winlogon", L"explorer",

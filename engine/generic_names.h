@@ -23,9 +23,12 @@ bool isGenericStem(const std::string& stem);
 bool isSetupProgram(const std::string& path);
 
 // A generic stem, or a word such as service, system, windows, microsoft,
-// runtime, driver, client, host, server or tools (with the same endings): it
-// names no program of its own, so no process whose name begins with it shows
-// that a given program runs.
+// runtime, driver, client, host, server or tools, or the name of a folder
+// that Windows or many programs share (programs, packages, temp, common,
+// files, cache, data, logs, plugins, shared, settings, backup, crashpad, ...),
+// with the same endings: it names no program of its own, so no process whose
+// name begins with it shows that a given program runs, and no folder so named
+// is any one program's.
 bool isGenericWord(const std::string& word);
 
 // Whether a lower-cased word names a processor architecture rather than a

@@ -1,6 +1,7 @@
 #include "engine/leftover_paths.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/command_line.h"
 #include "engine/looked_at.h"
@@ -82,6 +83,14 @@ std::string nameWithoutVendor(const std::string& name, const std::string& vendor
     }
 }
 
+// Each text once, the empty ones left out.
+void addOnce(std::vector<std::string>& list, const std::string& text) {
+    if (!text.empty() && std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
+}
+
+// Whether a shell folder form is a desktop's: only the program's own shortcut goes there.
+bool isDesktopForm(const CandidateForm& form) { return std::string_view(form.after) == ".lnk"; }
+
 // One entry's leftovers, found against what the machine holds besides it.
 class LeftoverSearch {
 public:
@@ -97,23 +106,34 @@ public:
     std::vector<std::string> run() {
         std::vector<std::string> shellFolders;
         for (const auto& form : kForms) shellFolders.push_back(shellFolder(form.csidl));
-        if (isFolderName(registryName_) && !borneByAnother(registryName_, others_))
+        // The program's name as written, and without the version that ends it
+        // unless that leaves the vendor's name ("Contoso 2" by Contoso).
+        std::vector<std::string> programNames;
+        if (isFolderName(registryName_) && tiesToEntry(registryName_)) programNames.push_back(registryName_);
+        if (const std::string name = withoutVersion(registryName_);
+            isFolderName(name) && tiesToEntry(name) && !isVendorName(name))
+            addOnce(programNames, name);
+        for (const std::string& name : programNames)
             for (size_t i = 0; i < std::size(kForms); ++i)
                 if (!shellFolders[i].empty())
-                    offer(shellFolders[i] + kForms[i].before + registryName_ + kForms[i].after);
-        const std::string& vendor = sw_.publisher;
-        if (isFolderName(vendor) && asciiLower(vendor) != asciiLower(registryName_))
+                    offerNamed(shellFolders[i] + kForms[i].before + name + kForms[i].after);
+        // The vendor's folders, by the publisher as written and without its legal form.
+        std::vector<std::string> vendors;
+        for (const std::string& vendor : {sw_.publisher, withoutLegalForm(sw_.publisher)})
+            if (isFolderName(vendor) && !isGenericName(vendor) && !isProgramsVeryName(vendor))
+                addOnce(vendors, vendor);
+        for (const std::string& vendor : vendors)
             for (size_t i = 0; i < std::size(kForms); ++i)
-                if (!shellFolders[i].empty())
-                    offerVendors(shellFolders[i] + kForms[i].before + vendor + kForms[i].after);
+                if (!shellFolders[i].empty() && !isDesktopForm(kForms[i]))
+                    offerVendors(shellFolders[i] + kForms[i].before + vendor);
 
-        for (const std::string& folder : recordedFolders()) judgeOwnFolder(folder, true);
+        for (const std::string& folder : recordedFolders()) judgeOwnFolder(folder);
         for (const std::string& file : {displayIconFile(sw_.displayIcon), extractExePath(sw_.uninstallString)}) {
             const std::string named = namedExpanded(file);
             // A setup program, or a file in the user's folders, may lie anywhere:
             // its folder tells nothing of the program.
             if (named.empty() || isSetupProgram(named) || inUsersOwnFolders(named, others_.userFolders)) continue;
-            judgeOwnFolder(parentFolder(named), false);
+            judgeOwnFolder(folderWindowsNames(named));
         }
         return std::move(list_);
     }
@@ -135,11 +155,20 @@ private:
 
     bool tiesToEntry(const std::string& name) const { return folderNameTiesTo(name, names_); }
 
-    // Whether folder lies in a folder (not a drive) whose name ties to the entry.
+    // Whether a name the entry's folders go by may name another program's
+    // too: another entry bears it, or it names no program at all.
+    bool mayBeAnothers(const std::string& name) const {
+        return isGenericName(name) || borneByAnother(name, others_);
+    }
+
+    // Whether folder lies in a folder (not a drive) whose name ties to the
+    // entry and is borne by no other.
     bool liesInTiedFolder(const std::string& folder) const {
         for (std::string parent = parentFolder(folder); !lastComponent(parent).empty() && parent != folder;
-             parent = parentFolder(parent))
-            if (parent.size() > 3 && tiesToEntry(lastComponent(parent))) return true;
+             parent = parentFolder(parent)) {
+            const std::string name = lastComponent(parent);
+            if (parent.size() > 3 && tiesToEntry(name) && !mayBeAnothers(name)) return true;
+        }
         return false;
     }
 
@@ -152,80 +181,90 @@ private:
 
     // A name the vendor's folders go by: the publisher's, or the beginning of the entry's name.
     bool isVendorName(const std::string& name) const {
+        if (isGenericName(name)) return false;
         const std::string& vendor = sw_.publisher;
         return (!vendor.empty() && (comparablePublisher(name) == comparablePublisher(vendor) ||
                                     folderNameTiesTo(name, {vendor}))) ||
                folderNameBeginsName(name, names_);
     }
 
-    // A folder the key records (recorded) or that holds the entry's icon or uninstaller.
-    void judgeOwnFolder(const std::string& folder, bool recorded) {
-        if (folder.empty() || inUsersOwnFolders(folder, others_.userFolders)) return;
+    // A folder the key records, or that holds the entry's icon or uninstaller:
+    // the entry's only when its name says so, as any other folder.
+    void judgeOwnFolder(const std::string& folder) {
+        // A name Windows would read without its ending blanks or dots names
+        // another folder whenever it is written without a separator after it.
+        if (folder.empty() || folder.back() == ' ' || folder.back() == '.' ||
+            inUsersOwnFolders(folder, others_.userFolders))
+            return;
         const std::string own = lastComponent(folder);
         // Named after the vendor (and not the program's very name, numbers and
         // all): a vendor's folder, which may hold the vendor's other programs.
         if (!isProgramsVeryName(own) && isVendorName(own)) {
             offerVendors(folder);
         } else if (tiesToEntry(own)) {
-            // A file's folder named like the program may be another's of that name.
-            if (recorded || !borneByAnother(own, others_)) offer(folder);
+            offerNamed(folder);
         } else if (liesInTiedFolder(folder)) {
-            offer(folder);
-        } else if (recorded && pathExists(folder) && !holdsProgram(folder)) {
             offer(folder);
         }
     }
 
-    // The names the leaving entries' own things in a vendor's folder go by.
+    // The names the entries' own things in a vendor's folder go by: each
+    // name, without the vendor's words, each also without its version.
+    static void addChildNames(std::vector<std::string>& children, const std::string& name, const std::string& vendor) {
+        for (const std::string& form : {name, nameWithoutVendor(name, vendor)}) {
+            addOnce(children, form);
+            if (!form.empty()) addOnce(children, withoutVersion(form));
+        }
+    }
+
     std::vector<std::string> childNames(const std::string& vendor) const {
         std::vector<std::string> children;
-        for (const std::string& name : names_) {
-            children.push_back(name);
-            if (std::string rest = nameWithoutVendor(name, vendor); !rest.empty()) children.push_back(rest);
-        }
+        for (const std::string& name : names_) addChildNames(children, name, vendor);
         return children;
     }
 
     // Whether the vendor's folder is the leaving entries' whole: nobody else
-    // bears the vendor's name, and every folder and shortcut in it ties to them.
+    // bears the vendor's name, and everything in it is a folder or shortcut
+    // of theirs that nobody else bears.
     bool wholeIsLeaving(const std::string& folder, const std::string& vendor) const {
         if (borneByAnother(vendor, others_)) return false;
         std::vector<std::string> leaving = childNames(vendor);
-        for (const std::string& name : others_.leavingNames) {
-            leaving.push_back(name);
-            if (std::string rest = nameWithoutVendor(name, vendor); !rest.empty()) leaving.push_back(rest);
-        }
+        for (const std::string& name : others_.leavingNames) addChildNames(leaving, name, vendor);
         platform::DirectoryListing listing(utf8ToWide(folder));
         platform::FindData child;
         while (listing.next(&child)) {
             const std::string name = wideToUtf8(child.fileName);
             const bool isChildFolder = child.attributes & platform::kFileAttributeDirectory;
-            if ((isChildFolder || isShortcut(name)) && !folderNameTiesTo(withoutShortcutEnding(name), leaving))
-                return false;
+            // A loose file is anyone's: the vendor's other products keep licences and settings so.
+            if (!isChildFolder && !isShortcut(name)) return false;
+            const std::string childName = withoutShortcutEnding(name);
+            if (!folderNameTiesTo(childName, leaving) || mayBeAnothers(childName)) return false;
         }
         // A folder that cannot be read to its end may hold anything.
         return listing.error() == platform::kErrorNoMoreFiles;
     }
 
-    // A vendor's folder (or shortcut): whole when it is the leaving entries',
-    // else the entry's own child in it.
+    // A vendor's folder: whole when it is the leaving entries', else the
+    // entry's own child in it.
     void offerVendors(const std::string& path) {
         const std::string named = namedPath(path);
-        if (named.empty() || !pathExists(named)) return;
-        const std::string vendor = withoutShortcutEnding(lastComponent(named));
-        if (!isFolder(utf8ToWide(named))) {
-            if (!borneByAnother(vendor, others_)) offer(named);
-            return;
-        }
+        if (named.empty() || !isFolder(utf8ToWide(named))) return;
+        const std::string vendor = lastComponent(named);
+        if (isGenericName(vendor)) return;
         if (wholeIsLeaving(named, vendor)) {
             offer(named);
             return;
         }
         for (const std::string& child : childNames(vendor)) {
-            if (!isFolderName(child) || borneByAnother(child, others_)) continue;
-            offer(named + "\\" + child);
-            offer(named + "\\" + child + ".lnk");
+            if (!isFolderName(child)) continue;
+            offerNamed(named + "\\" + child);
+            offerNamed(named + "\\" + child + ".lnk");
         }
+    }
+
+    // Offers a path named after the entry unless its name may be another's.
+    void offerNamed(const std::string& path) {
+        if (!mayBeAnothers(withoutShortcutEnding(lastComponent(path)))) offer(path);
     }
 
     // Lists path (as the folder it names) when it exists, may be deleted at
@@ -265,7 +304,7 @@ private:
 
 bool holdsProgramFile(const std::wstring& name) {
     const std::string lower = asciiLower(wideToUtf8(name));
-    for (const char* ending : {".exe", ".dll", ".com"})
+    for (const char* ending : {".exe", ".dll", ".com", ".sys"})
         if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ending) == 0) return true;
     return false;
 }
@@ -303,8 +342,10 @@ bool holdsProgram(const std::string& folder) {
         platform::FindData entry;
         while (listing.next(&entry)) {
             if (++seen > kMostEntriesLookedThrough) return true;
-            if (entry.attributes & platform::kFileAttributeReparsePoint) continue;
-            if (entry.attributes & platform::kFileAttributeDirectory)
+            // A link named like a program file starts that program; a linked
+            // folder is not looked into.
+            const bool link = entry.attributes & platform::kFileAttributeReparsePoint;
+            if ((entry.attributes & platform::kFileAttributeDirectory) && !link)
                 toVisit.push_back(joinPath(current, entry.fileName));
             else if (holdsProgramFile(entry.fileName))
                 return true;

@@ -13,8 +13,9 @@
 // Why the leaving entries' leftovers are offered.
 enum class LeftoverBasis {
     // The entries are leftovers, or their programs were just uninstalled: an
-    // entry whose program is back (its key records it and it is not a leftover
-    // any more) when the deletion runs loses nothing.
+    // entry any of whose folders still holds a program (holdsProgram), or
+    // whose program is back (its key records it and it is not a leftover any
+    // more) when the deletion runs, loses nothing.
     Stale,
     // The user asked to remove the entry whatever its state (强制删除此条目).
     Forced,

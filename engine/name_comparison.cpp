@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 #include <QList>
 #include <QString>
@@ -11,9 +12,9 @@
 
 namespace {
 
-const char* const kLegalForms[] = {"inc", "incorporated", "llc", "ltd", "limited", "corp", "corporation", "co",
-                                   "company", "gmbh", "ag", "sa", "bv", "nv", "pty", "plc", "kk", "srl", "oy",
-                                   "ab", "se"};
+const char* const kLegalForms[] = {"inc",  "incorporated", "llc", "llp", "lp",  "ltd", "limited", "corp",
+                                   "corporation", "co", "company", "gmbh", "ag",  "kg",  "sa",  "sas", "sarl",
+                                   "spa",  "bv",  "nv",  "pty", "plc", "kk",  "srl", "oy",  "oyj", "ab",  "se"};
 
 // The languages a program's build or folder is tagged with ("en-US",
 // "zh-CN", "pt_BR").
@@ -255,9 +256,13 @@ TieWords tieWords(const std::string& text) {
     return out;
 }
 
-// Whether a name can tie at all: it has letters and is not a generic word.
+// Whether a name can tie at all: it has letters, and they are not generic
+// words alone ("Common Files", "Setup64", "Package Cache").
 bool canTie(const std::string& text, const TieWords& words) {
-    return !words.letters.isEmpty() && !isGenericWord(text) && !isGenericWord(words.lettersJoined.toStdString());
+    if (words.letters.isEmpty() || isGenericWord(text) || isGenericWord(words.lettersJoined.toStdString()))
+        return false;
+    return !std::all_of(words.letters.begin(), words.letters.end(),
+                        [](const QString& word) { return isGenericWord(word.toStdString()); });
 }
 
 // Whether each of the folder's numbers is one of the name's, in the name's
@@ -313,6 +318,8 @@ std::string comparableName(const std::string& name) {
         if (!isVersionRun(run)) out += QString(run).remove('.');
     return out.toStdString();
 }
+
+bool isGenericName(const std::string& name) { return !canTie(name, tieWords(name)); }
 
 bool folderNameTiesTo(const std::string& folderName, const std::vector<std::string>& names) {
     return anyTiableName(folderName, names, [](const TieWords& folder, const TieWords& name) {
@@ -377,6 +384,65 @@ bool NameBearers::bear(const std::string& name) const {
     const BearingWords own = bearingWords(name);
     return std::any_of(words_->names.begin(), words_->names.end(),
                        [&](const BearingWords& other) { return borneBy(own, other); });
+}
+
+namespace {
+
+// The words of a name as written, split at blanks.
+std::vector<std::string> blankSeparated(const std::string& text) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    while ((start = text.find_first_not_of(' ', start)) != std::string::npos) {
+        const size_t end = std::min(text.find(' ', start), text.size());
+        words.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return words;
+}
+
+// The words joined again, without the punctuation that ended the last one
+// ("Fabrikam," gives "Fabrikam"); "" when that leaves no letter or digit.
+std::string joinedWithoutTrailingPunctuation(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+    while (!text.empty() && std::string_view(",.;:-_&/").find(text.back()) != std::string_view::npos) text.pop_back();
+    const QString q = QString::fromStdString(text);
+    return std::any_of(q.begin(), q.end(), [](QChar c) { return c.isLetterOrNumber(); }) ? text : std::string();
+}
+
+// The word's letters alone, lower-cased ("S.A." gives "sa", "Inc.," gives "inc").
+QString lettersOf(const std::string& word) {
+    QString letters;
+    for (const QChar c : QString::fromStdString(word).toCaseFolded())
+        if (c.isLetterOrNumber()) letters += c;
+    return letters;
+}
+
+}  // namespace
+
+std::string withoutLegalForm(const std::string& publisher) {
+    std::vector<std::string> words = blankSeparated(publisher);
+    const size_t all = words.size();
+    while (!words.empty()) {
+        const QString letters = lettersOf(words.back());
+        if (!letters.isEmpty() && !isOneOf(letters, kLegalForms)) break;
+        words.pop_back();
+    }
+    if (words.size() == all) return {};
+    const std::string kept = joinedWithoutTrailingPunctuation(words);
+    return isGenericName(kept) ? std::string() : kept;
+}
+
+std::string withoutVersion(const std::string& name) {
+    std::vector<std::string> words = blankSeparated(withoutBracketedTail(QString::fromStdString(name)).toStdString());
+    while (!words.empty()) {
+        const QString word = QString::fromStdString(words.back()).toCaseFolded();
+        const bool dash = word == "-" || word == QString::fromUtf8("–");
+        if (!dash && !isVersionRun(word) && !isArchitectureTag(word.toStdString())) break;
+        words.pop_back();
+    }
+    const std::string kept = joinedWithoutTrailingPunctuation(words);
+    return kept == name || isGenericName(kept) ? std::string() : kept;
 }
 
 std::string comparablePublisher(const std::string& publisher) {

@@ -11,6 +11,13 @@
 // "footool". Letters and digits beyond ASCII stay (case-folded).
 std::string comparableName(const std::string& name);
 
+// Whether a name names no program of its own: it has no letters, or its
+// letter words are generic words alone (isGenericWord: installer words,
+// architecture tags, the names of folders Windows or many programs share),
+// read as folderNameTiesTo reads them: "Common Files", "Package Cache",
+// "Setup (x64)", "Data 2". Such a name gives no folder to anyone.
+bool isGenericName(const std::string& name);
+
 // Whether a folder's own name ties it to a program known by names (its
 // display name, its key name): whether it names the same program. Both are
 // read as words without case, punctuation, architecture tags (x64, 32-bit),
@@ -65,6 +72,18 @@ private:
     struct Words;
     std::shared_ptr<const Words> words_;
 };
+
+// The publisher as written without the legal form that ends it ("Contoso
+// Ltd." gives "Contoso", "Fabrikam, Inc." gives "Fabrikam", "Litware GmbH & Co.
+// KG" gives "Litware"): the name its folders go by. "" when it ends in none,
+// or when nothing that names a program would be left.
+std::string withoutLegalForm(const std::string& publisher);
+
+// The name as written without the version, architecture tag and bracketed
+// tail that end it ("Contoso Draw 2018" gives "Contoso Draw", "Tool v3.1
+// (x64)" gives "Tool"): the name a program's folders often go by. "" when it
+// ends in none, or when nothing that names a program would be left.
+std::string withoutVersion(const std::string& name);
 
 // The publisher without case, blanks, punctuation and legal-form words (Inc,
 // LLC, Ltd, GmbH, Corp, ...): "Fabrikam, Inc." and "fabrikam" both give

@@ -102,9 +102,9 @@ TEST(EntryFolders, LeftoversNeverIncludeAnotherEntrysFolder) {
     const std::vector<std::string> own = {"C:\\Users\\User\\AppData\\Roaming\\Other App Old"};
     EXPECT_EQ(residualCandidates(stale, true, otherPrograms(list, {stale.orgPath})), own);
     EXPECT_EQ(residualCandidates(stale, true, otherPrograms(list, {})), own);
-    // Left out with it, Other App's folder is the stale entry's to clean.
-    EXPECT_EQ(residualCandidates(stale, true, otherPrograms(list, {stale.orgPath, list[0].orgPath})),
-              (std::vector<std::string>{own[0], kOther}));
+    // Left out with it, Other App's folder is still no folder of the stale
+    // entry's name, and the loose files in it are no child of its own.
+    EXPECT_EQ(residualCandidates(stale, true, otherPrograms(list, {stale.orgPath, list[0].orgPath})), own);
 }
 
 namespace {

@@ -42,7 +42,7 @@ TEST(LeftoverPaths, EveryPlaceInOrderEachOnce) {
     const std::vector<std::string> expected = {
         kLocal + "\\Acme Tool", kLocal + "\\Programs\\Acme Tool", "C:\\ProgramData\\Acme Tool",
         kCommonStartMenu + "\\Acme Tool", "C:\\Users\\User\\Desktop\\Acme Tool.lnk", kRoaming + "\\Acme",
-        kStartMenu + "\\Programs\\Acme", "C:\\Users\\Public\\Desktop\\Acme.lnk", "D:\\Tools\\Acme Tool",
+        kStartMenu + "\\Programs\\Acme", "D:\\Tools\\Acme Tool",
     };
     SoftwareInfo sw = orphan("Acme Tool", "Acme", "D:\\Tools\\Acme Tool");
     EXPECT_EQ(candidates(sw, false), expected);
@@ -151,12 +151,12 @@ TEST(LeftoverPaths, AnInstallFolderGoesOnlyOnEvidenceThatItIsTheEntrys) {
     m.setting("drives", "D", "fixed").setting("environment", "SystemDrive", "C:");
     m.registry(R"([HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\StaleKey]
 "DisplayName"="Stale Tool"
-"InstallLocation"="%SystemDrive%\\Recorded\\Place")");
+"InstallLocation"="%SystemDrive%\\Recorded\\Stale Tool")");
     for (const char* dir : {"D:\\Portable\\PortaChat", "D:\\Apps\\Stale-Tool_x64 2.1", "D:\\Apps\\StaleKey",
-                            "C:\\Recorded\\Place", "D:\\Icons\\Here", "D:\\Apps\\Client", "D:\\Stale Tool\\bin",
+                            "C:\\Recorded\\Stale Tool", "D:\\Icons\\Here", "D:\\Apps\\Client", "D:\\Stale Tool\\bin",
                             "D:\\Stale Tool\\Cache\\bin\\x", "D:\\Setups", "D:\\Stale Tool\\uninst"})
         m.folder(dir);
-    const std::string recorded = "C:\\Recorded\\Place";
+    const std::string recorded = "C:\\Recorded\\Stale Tool";
     struct Case {
         const char* why;
         std::string installLocation, icon, uninstaller;
@@ -167,7 +167,7 @@ TEST(LeftoverPaths, AnInstallFolderGoesOnlyOnEvidenceThatItIsTheEntrys) {
         {"a guess whose name ties", "D:\\Apps\\Stale-Tool_x64 2.1", "", "", {recorded}},
         {"a guess named after the key", "D:\\Apps\\StaleKey\\", "", "", {recorded}},
         {"the key's InstallLocation, expanded", recorded, "", "", {recorded}},
-        {"the same folder written otherwise", "c:/recorded/place/", "", "", {recorded}},
+        {"the same folder written otherwise", "c:/recorded/stale tool/", "", "", {recorded}},
         {"the icon's folder, nothing tying it", "D:\\Icons\\Here", "D:\\Icons\\Here\\Client.exe,0", "", {recorded}},
         {"the icon's folder in one named after it", "D:\\Stale Tool\\bin", "\"D:\\Stale Tool\\bin\\tool.exe\",0", "",
          {recorded, "D:\\Stale Tool\\bin"}},
@@ -192,9 +192,9 @@ TEST(LeftoverPaths, AnInstallFolderGoesOnlyOnEvidenceThatItIsTheEntrys) {
 }
 
 // A folder only a name ties to the entry is not its own when another entry
-// bears that name too: a live twin, or a program whose name holds it. The
-// folder the entry's key recorded is its own whoever bears the name (what
-// another entry holds is refused apart).
+// bears that name too: a live twin, or a program whose name holds it. That
+// holds for the folder the entry's key recorded, and for a folder inside one
+// so named, as for any other.
 TEST(LeftoverPaths, AFolderTiedOnlyByANameAnotherBearsStays) {
     FixtureMachine m;
     m.setting("drives", "D", "fixed");
@@ -203,11 +203,13 @@ TEST(LeftoverPaths, AFolderTiedOnlyByANameAnotherBearsStays) {
     EXPECT_EQ(residualCandidates(sw, true, {{"Other"}, {}}),
               (std::vector<std::string>{kRoaming + "\\Qux", "D:\\Apps\\Qux"}));
     for (const char* other : {"Qux", "QUX", "Qux Helper", "Qux Labs Inc."})
-        EXPECT_EQ(residualCandidates(sw, true, {{other}, {}}), std::vector<std::string>{"D:\\Apps\\Qux"}) << other;
+        EXPECT_EQ(residualCandidates(sw, true, {{other}, {}}), std::vector<std::string>{}) << other;
     EXPECT_EQ(residualCandidates(sw, true, {{"Quxi", "Quick Qu"}, {}}),
               (std::vector<std::string>{kRoaming + "\\Qux", "D:\\Apps\\Qux"}));
-    // The folder of its own icon, inside one named after it, is its own whoever else bears the name.
+    // The folder of its own icon, inside one named after it, is its own unless another bears the name.
     sw.installLocation = "D:\\Qux\\bin";
     sw.displayIcon = "D:\\Qux\\bin\\qux.exe";
-    EXPECT_EQ(residualCandidates(sw, true, {{"Qux"}, {}}), (std::vector<std::string>{"D:\\Apps\\Qux", "D:\\Qux\\bin"}));
+    EXPECT_EQ(residualCandidates(sw, true, {{"Other"}, {}}),
+              (std::vector<std::string>{kRoaming + "\\Qux", "D:\\Apps\\Qux", "D:\\Qux\\bin"}));
+    EXPECT_EQ(residualCandidates(sw, true, {{"Qux"}, {}}), std::vector<std::string>{});
 }

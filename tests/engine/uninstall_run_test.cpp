@@ -100,22 +100,22 @@ TEST(RunUninstall, WindowKeepsProcessingEventsWhileTheUninstallerRuns) {
 TEST(RunUninstall, WaitsForTheCopyAnUninstallerHandsOverTo) {
     FixtureMachine m;
     m.setting("drives", "D", "fixed");
-    m.file("D:\\Apps\\Tool\\tool.exe").file("C:\\Users\\User\\AppData\\Local\\Tool\\settings.ini");
+    m.file("D:\\Apps\\Tarn\\tarn.exe").file("C:\\Users\\User\\AppData\\Local\\Tarn\\settings.ini");
     // Copies itself to Temp, starts the copy and exits at once; the copy hands
     // over once more, and that last copy removes the program after a while.
-    m.program("D:\\Apps\\Tool\\uninst.exe",
+    m.program("D:\\Apps\\Tarn\\uninst.exe",
               "temp=\"$TALVORAN_MACHINE/drives/C/Users/User/AppData/Local/Temp\"\n"
               "case \"$1\" in\n"
-              "--last) sleep 0.6; rm -rf \"$TALVORAN_MACHINE/drives/D/Apps/Tool\"; exit 0 ;;\n"
+              "--last) sleep 0.6; rm -rf \"$TALVORAN_MACHINE/drives/D/Apps/Tarn\"; exit 0 ;;\n"
               "--copy) cp \"$0\" \"$temp/Au_2.exe\"; \"$temp/Au_2.exe\" --last >/dev/null 2>&1 & exit 0 ;;\n"
               "esac\n"
               "cp \"$0\" \"$temp/Au_.exe\"; \"$temp/Au_.exe\" --copy >/dev/null 2>&1 &\n"
               "exit 0\n");
-    SoftwareInfo sw = entry("D:\\Apps\\Tool\\uninst.exe /S");
-    sw.displayName = "Tool";
-    sw.installLocation = "D:\\Apps\\Tool";
+    SoftwareInfo sw = entry("D:\\Apps\\Tarn\\uninst.exe /S");
+    sw.displayName = "Tarn";
+    sw.installLocation = "D:\\Apps\\Tarn";
     EXPECT_EQ(runUninstallCommand(sw), UninstallSuccess);
-    EXPECT_FALSE(std::filesystem::exists(m.host("D:\\Apps\\Tool"))) << "returned while the copy still ran";
+    EXPECT_FALSE(std::filesystem::exists(m.host("D:\\Apps\\Tarn"))) << "returned while the copy still ran";
     EXPECT_EQ(residualCandidates(sw, true, otherPrograms({}, {sw.orgPath})),
-              std::vector<std::string>{"C:\\Users\\User\\AppData\\Local\\Tool"});
+              std::vector<std::string>{"C:\\Users\\User\\AppData\\Local\\Tarn"});
 }

@@ -231,7 +231,7 @@ TEST(BatchUninstall, CleanAllDeletesEverythingOrExplainsAndStays) {
 
 // The programs removed together are judged together: the folder of the
 // publisher they alone share, holding only their folders, is theirs to clean;
-// of one that a program still installed shares, only their own child goes.
+// of one that a program still installed shares, only their own children go.
 TEST(BatchUninstall, LeftoversOfTheRemovedProgramsAreJudgedTogether) {
     const std::string roaming = "C:\\Users\\User\\AppData\\Roaming";
     const std::string vendorFolder = roaming + "\\Acme";
@@ -241,7 +241,8 @@ TEST(BatchUninstall, LeftoversOfTheRemovedProgramsAreJudgedTogether) {
         const std::string acme = "\"Publisher\"=\"Acme\"\n";
         m.userProgram("AcmeEditor", "Acme Editor", "", acme).userProgram("AcmeViewer", "Acme Viewer", "", acme);
         if (anotherStays) m.userProgram("AcmePlayer", "Acme Player", "", acme);
-        m.file(vendorFolder + "\\Editor\\shared.ini", "x").file(vendorFolder + "\\Acme Viewer.ini", "x");
+        m.file(vendorFolder + "\\Editor\\shared.ini", "x").file(vendorFolder + "\\Viewer\\view.ini", "x");
+        if (anotherStays) m.file(vendorFolder + "\\Player\\play.ini", "x");
         m.file(roaming + "\\Acme Editor\\settings.ini", "x");
         UninstallWindow u;
         u.select({"Acme Editor", "Acme Viewer"});
@@ -262,7 +263,9 @@ TEST(BatchUninstall, LeftoversOfTheRemovedProgramsAreJudgedTogether) {
         EXPECT_EQ(paths.contains(QString::fromStdString(vendorFolder)), !anotherStays) << listed.toStdString();
         EXPECT_FALSE(m.exists(roaming + "\\Acme Editor"));
         EXPECT_FALSE(m.exists(vendorFolder + "\\Editor\\shared.ini"));
-        EXPECT_EQ(m.exists(vendorFolder + "\\Acme Viewer.ini"), anotherStays);
+        EXPECT_FALSE(m.exists(vendorFolder + "\\Viewer\\view.ini"));
+        EXPECT_EQ(m.exists(vendorFolder + "\\Player\\play.ini"), anotherStays);
+        EXPECT_EQ(m.exists(vendorFolder), anotherStays);
         MessageBox::clearAnswers();
     }
 }

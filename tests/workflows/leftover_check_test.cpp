@@ -25,13 +25,13 @@ SoftwareInfo leftover(const std::string& name, const std::string& installLocatio
 class LeftoverCheck : public FlowTest {
 protected:
     LeftoverCheck() {
-        m.file(kRoaming + "\\Ghost\\settings.ini").file("D:\\Apps\\Ghost\\data.bin").file("D:\\Apps\\Img Src\\m.dat");
+        m.file(kRoaming + "\\Ghost\\settings.ini").file("D:\\Apps\\Ghost\\data.bin").file("D:\\Apps\\img src=x b Bold b\\m.dat");
         m.file(kRoaming + "\\Keep\\keep.ini").file("C:\\Windows\\System32\\kernel32.dll");
-        m.file("D:\\Apps\\GhostX\\x.dat").file("D:\\Apps\\Img Src.old\\m.dat");  // same beginnings, not leftovers
+        m.file("D:\\Apps\\GhostX\\x.dat").file("D:\\Apps\\img src=x b Bold b.old\\m.dat");  // same beginnings, not leftovers
         entry("Keep", R"("DisplayName"="Keep")");
     }
     // The list as a scan would give it: Ghost's name is lost, another name is
-    // markup (its folder is named after its first words).
+    // markup (its folder is named after its words, as a file name may hold them).
     void showLeftovers() {
         // The nameless entry's key still records its folder: nothing else ties it to the folder.
         entry("Nameless", R"("InstallLocation"="D:\\Apps\\Ghost"
@@ -42,10 +42,10 @@ protected:
         SoftwareInfo nameless = leftover("", "D:\\Apps\\Ghost");
         SoftwareInfo alive = leftover("Keep", "");
         alive.isOrphaned = false;
-        WindowTestAccess::showList(w, {ghost, leftover(kMarkup, "D:\\Apps\\Img Src"), leftover("Vanished", ""),
+        WindowTestAccess::showList(w, {ghost, leftover(kMarkup, "D:\\Apps\\img src=x b Bold b"), leftover("Vanished", ""),
                                        nameless, alive});
     }
-    const std::vector<std::string> found = {kRoaming + "\\Ghost", "D:\\Apps\\Ghost", "D:\\Apps\\Img Src"};
+    const std::vector<std::string> found = {kRoaming + "\\Ghost", "D:\\Apps\\Ghost", "D:\\Apps\\img src=x b Bold b"};
     // Every dialog and box these tests meet shows its labels as plain text.
     PlainTextWatch watch{QString::fromStdString(kMarkup)};
 };
@@ -88,7 +88,7 @@ TEST_F(LeftoverCheck, GroupsByProgramAndCleansAll) {
     EXPECT_EQ(summary, u("在 2 个残留项中发现 3 个残留文件/目录："));
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(listing, u("■ Ghost（2 项）\n    ") + QString::fromStdString(found[0]) + u("\n    D:\\Apps\\Ghost\n") +
-                           u("■ ") + QString::fromStdString(kMarkup) + u("（1 项）\n    D:\\Apps\\Img Src\n"));
+                           u("■ ") + QString::fromStdString(kMarkup) + u("（1 项）\n    D:\\Apps\\img src=x b Bold b\n"));
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_EQ(boxes()[0].title, u("确认清理"));
     EXPECT_EQ(boxes()[0].icon, QMessageBox::Question);
@@ -104,7 +104,7 @@ TEST_F(LeftoverCheck, GroupsByProgramAndCleansAll) {
 }
 
 TEST_F(LeftoverCheck, PartialFailureIsRecordedAndKeepsTheResult) {
-    m.setting("faults", "in-use", "D:\\Apps\\Img Src\\m.dat");
+    m.setting("faults", "in-use", "D:\\Apps\\img src=x b Bold b\\m.dat");
     showLeftovers();
     const int scansBefore = rebuilds();
     bool stillOpen = false;
@@ -122,7 +122,7 @@ TEST_F(LeftoverCheck, PartialFailureIsRecordedAndKeepsTheResult) {
     EXPECT_EQ(boxes()[1].text, u("部分残留未能删除（可能被占用或无权限）。\n\n部分残留文件删除失败，"
                                  "可能正被其它程序占用。请关闭相关程序后重试。"));
     EXPECT_FALSE(exists(kRoaming + "\\Ghost"));
-    EXPECT_TRUE(exists("D:\\Apps\\Img Src\\m.dat"));
+    EXPECT_TRUE(exists("D:\\Apps\\img src=x b Bold b\\m.dat"));
     EXPECT_EQ(history(), (std::vector<HistoryLine>{{u("全局残留清理"), u("(全部残留项)"), false, u("部分删除失败")}}));
     EXPECT_EQ(rebuilds(), scansBefore);
 }
@@ -138,7 +138,7 @@ TEST_F(LeftoverCheck, LeftoverDialogShowsAMarkupNameAsTyped) {
     makeCurrent(kMarkup);
     run("scanResiduals");
     EXPECT_TRUE(listing.startsWith(langText(22).toString().arg(QString::fromStdString(kMarkup)))) << listing.toStdString();
-    EXPECT_TRUE(exists("D:\\Apps\\Img Src\\m.dat"));
+    EXPECT_TRUE(exists("D:\\Apps\\img src=x b Bold b\\m.dat"));
 }
 
 // A program kept in bin\ below the folder it records, beside an old build's
