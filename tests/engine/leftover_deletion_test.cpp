@@ -37,6 +37,7 @@ const Row kRows[] = {
     {.why = "nothing changes: the plan goes",
      .shown = {kNameFolder, kInstalled},
      .outcomes = {Recycled, Recycled}},
+    // Every folder of the name is another's too, the one the key recorded included.
     {.why = "an Installer product known only by its display name holds the name's folders",
      .before = [](FixtureMachine& m) {
          key(m, "{0B9A3C11-2D4E-4F50-8A61-7C8D9E0F1A2B}", "\"DisplayName\"=\"Contoso Draw\"\n\"WindowsInstaller\"=dword:00000001");
@@ -48,7 +49,7 @@ const Row kRows[] = {
      .shown = {},
      .outcomes = {}},
     {.why = "a path no longer derived is refused, not missing",
-     .whileAsked = [](FixtureMachine& m) { key(m, "Companion", "\"DisplayName\"=\"Contoso Draw Companion\""); },
+     .whileAsked = [](FixtureMachine& m) { key(m, "Companion", "\"DisplayName\"=\"Contoso Draw\""); },
      .shown = {kNameFolder, kInstalled},
      .outcomes = {Refused, Refused}},
     {.why = "registered again with only another icon: nothing of it goes",
@@ -57,15 +58,31 @@ const Row kRows[] = {
      .outcomes = {Refused, Refused}},
     {.why = "a product Windows Installer installs into a shown folder meanwhile keeps it",
      .whileAsked = [](FixtureMachine& m) {
-         m.file(kInstalled + "\\new\\new.exe", "MZ");
-         m.installerProduct("{5C6D7E8F-9A0B-4C1D-8E2F-3A4B5C6D7E8F}", {kInstalled + "\\new\\new.exe"});
+         m.file(kInstalled + "\\new\\letter.tpl");
+         m.installerProduct("{5C6D7E8F-9A0B-4C1D-8E2F-3A4B5C6D7E8F}", {kInstalled + "\\new\\letter.tpl"});
      },
      .shown = {kNameFolder, kInstalled},
      .outcomes = {Recycled, Refused}},
     {.why = "a program started from a shown folder meanwhile keeps it",
      .whileAsked = [](FixtureMachine& m) { m.runningProgram(kNameFolder + "\\agent.exe"); },
      .shown = {kNameFolder, kInstalled},
-     .outcomes = {Refused, Recycled}},
+     .outcomes = {Refused, Recycled},
+     .basis = LeftoverBasis::Forced},
+    // A program inside any of a stale entry's folders: the entry is no leftover.
+    {.why = "a program put deep into a shown folder meanwhile: a stale plan deletes nothing of the entry",
+     .whileAsked = [](FixtureMachine& m) { m.file(kNameFolder + "\\bin\\x64\\draw.exe", "MZ"); },
+     .shown = {kNameFolder, kInstalled},
+     .outcomes = {Refused, Refused}},
+    {.why = "a program put deep into a shown folder meanwhile: the forced deletion goes on",
+     .whileAsked = [](FixtureMachine& m) { m.file(kNameFolder + "\\bin\\x64\\draw.exe", "MZ"); },
+     .shown = {kNameFolder, kInstalled},
+     .outcomes = {Recycled, Recycled},
+     .basis = LeftoverBasis::Forced},
+    {.why = "a part of a shown folder that can no longer be listed: a stale plan deletes nothing of the entry",
+     .before = [](FixtureMachine& m) { m.file(kInstalled + "\\logs\\a.log").file(kInstalled + "\\logs\\b.log"); },
+     .whileAsked = [](FixtureMachine& m) { m.setting("faults", "list-error", kInstalled + "\\logs"); },
+     .shown = {kNameFolder, kInstalled},
+     .outcomes = {Refused, Refused}},
     {.why = "the program came back: a stale plan deletes nothing of it",
      .whileAsked = [](FixtureMachine& m) { m.file(kInstalled + "\\unins000.exe", "MZ"); },
      .shown = {kNameFolder, kInstalled},
@@ -83,7 +100,7 @@ const Row kRows[] = {
      .before = [](FixtureMachine& m) { m.file(kVendorFolder + "\\Contoso Draw\\a.ini"); },
      .shown = {kNameFolder, kVendorFolder, kInstalled},
      .outcomes = {Recycled, Recycled, Recycled}},
-    {.why = "a vendor folder with a loose file, anyone's: only the program's own child",
+    {.why = "a vendor folder holding a loose file: only the program's own child",
      .before = [](FixtureMachine& m) { m.file(kVendorFolder + "\\Contoso Draw\\a.ini").file(kVendorFolder + "\\license.dat"); },
      .shown = {kNameFolder, kVendorFolder + "\\Contoso Draw", kInstalled},
      .outcomes = {Recycled, Recycled, Recycled}},
