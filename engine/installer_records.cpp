@@ -117,6 +117,10 @@ public:
         if (seen_[found->second].insert(asciiLower(folder)).second)
             products_[found->second].folders.push_back(std::move(folder));
     }
+    void addName(const std::string& packed, std::string name) {
+        const auto found = index_.find(asciiUpperPacked(packed));
+        if (!name.empty() && found != index_.end()) products_[found->second].names.push_back(std::move(name));
+    }
     std::vector<InstallerProduct> take() { return std::move(products_); }
 
 private:
@@ -172,6 +176,7 @@ std::vector<InstallerProduct> readInstallerProducts() {
             table.addInstalled(packed);
             const RegistryKey properties(products.handle(), name + L"\\InstallProperties");
             table.addFolder(packed, trimmedFolder(readRegString(properties, L"InstallLocation")));
+            for (const wchar_t* value : {L"DisplayName", L"Publisher"}) table.addName(packed, readRegString(properties, value));
         });
     }
     for (const auto& sid : sids) {

@@ -10,11 +10,13 @@
 struct InstallerProduct {
     std::string productCode;           // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case
     std::vector<std::string> folders;  // each component key path's folder, and InstallLocation (UTF-8, as recorded)
+    std::vector<std::string> names{};  // its InstallProperties' DisplayName and Publisher, those it records
 };
 
 // Every product still installed (UserData\<SID>\Products\<packed code> exists, any SID) with the folders
 // of its components' file key paths (UserData\<SID>\Components\<packed component>\<packed product> values;
-// registry key paths, "NN:" at the start, skipped) and its InstallProperties' InstallLocation.
+// registry key paths, "NN:" at the start, skipped), its InstallProperties' InstallLocation, and the
+// DisplayName and Publisher it records there.
 std::vector<InstallerProduct> readInstallerProducts();
 
 // The packed form of a product code ("" when the text is not a product code), and back.

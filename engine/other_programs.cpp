@@ -38,8 +38,6 @@ OtherPrograms otherPrograms(const std::vector<SoftwareInfo>& list, const std::se
         addName(info.publisher);
     }
 
-    others.bearers = NameBearers(others.names);
-
     // The products the entries left out are: their files are theirs to leave.
     std::set<std::string> leavingProducts;
     for (const std::string& key : leftOut)
@@ -48,12 +46,15 @@ OtherPrograms otherPrograms(const std::vector<SoftwareInfo>& list, const std::se
     std::set<std::wstring> installerForms;
     for (const InstallerProduct& product : readInstallerProducts()) {
         if (leavingProducts.count(asciiLower(product.productCode))) continue;
+        // A product Windows Installer still records bears its names, with or without an Uninstall entry.
+        for (const std::string& name : product.names) addName(name);
         for (const std::string& folder : product.folders)
             // Read as the folder it names, its own name whole: the folder of
             // "C:\Apps\Tool \f.exe" is "Tool " with its blank, not C:\Apps\Tool.
             if (const auto form = normalisedPathForm(folder + "\\.")) installerForms.insert(*form);
     }
     others.installerFolders.assign(installerForms.begin(), installerForms.end());
+    others.bearers = NameBearers(others.names);
     for (const std::string& program : runningProgramPaths())
         if (const auto form = normalisedPathForm(program)) others.runningPrograms.push_back(*form);
     return others;

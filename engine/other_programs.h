@@ -15,8 +15,10 @@
 
 struct OtherPrograms {
     // Every other entry's display name (before the version the list adds),
-    // key name (a product code aside) and publisher: a folder found by a name
-    // one of them bears may be theirs.
+    // key name (a product code aside) and publisher, and the display name and
+    // publisher of every product Windows Installer records as installed (the
+    // leaving entries' own products aside): a folder found by a name one of
+    // them bears may be theirs.
     std::vector<std::string> names;
     // Their own folders.
     EntryFolders folders;
