@@ -119,6 +119,11 @@ protected:
         target(kUserUninstall, name, name, folder + "\\uninst.exe", "", staleValues(folder, values));
         if (uninstallsFirst(flow())) built.mayChange.push_back(folder);
     }
+    // A stale entry (see stale()) that the leftover flows must find a leftover entry.
+    void staleEntry(const std::string& name, const std::string& folder, const std::string& values = "") {
+        stale(name, folder, values);
+        built.stale.push_back(name);
+    }
     static std::string staleValues(const std::string& folder, const std::string& values) {
         return "\"InstallLocation\"=\"" + reg(folder) + "\"\n" + values;
     }
@@ -149,6 +154,14 @@ protected:
     void realLeftover(const std::string& folder) {
         m.file(folder + "\\left.dat", "left");
         built.mustGo.push_back(folder);
+    }
+
+    // Another stale program beside the row's, whose own leftover goes: a flow
+    // that takes several entries has something to delete where the row's
+    // entry leaves nothing.
+    void staleCompanion() {
+        staleEntry("Vireo", "D:\\Apps\\Vireo");
+        realLeftover(kRoaming + "\\Vireo");
     }
 
     // Whether the item at the Windows path lies in its drive's Recycle Bin.

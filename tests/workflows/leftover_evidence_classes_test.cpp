@@ -99,12 +99,6 @@ class LeftoverClassEvidence : public LeftoverEvidenceTest, public ::testing::Wit
 protected:
     LeftoverFlow flow() const override { return GetParam().flow; }
 
-    // A stale entry (see stale()) that the leftover flows must find a leftover entry.
-    void staleEntry(const std::string& name, const std::string& folder, const std::string& values = "") {
-        stale(name, folder, values);
-        built.stale.push_back(name);
-    }
-
     // Builds the row's machine for the flow.
     void build(const Row& row) {
         for (const std::string& folder : row.alsoGoes) realLeftover(folder);
@@ -176,10 +170,7 @@ protected:
             m.file(folder + "\\data\\tarn.db").file(kRoaming + "\\Tarn\\settings.ini");
             staleEntry("Tarn", folder);
             // Another stale program, whose leftover goes, where the flow takes more than one entry.
-            if (flow() != Single) {
-                staleEntry("Vireo", "D:\\Apps\\Vireo");
-                realLeftover(kRoaming + "\\Vireo");
-            }
+            if (flow() != Single) staleCompanion();
             const std::vector<std::string> program = {folder + "\\uninst.exe", folder + "\\tarn.exe"};
             built.mustStay = {folder + "\\data\\tarn.db", kRoaming + "\\Tarn\\settings.ini", program[0], program[1]};
             built.whileAsked = [this, folder, program] {
