@@ -42,7 +42,7 @@ const char* const kCommonWords[] = {
     "crashpad", "crashdumps", "crashes",  "crash",       "reports",   "settings",  "config",   "configs",
     "configuration", "preferences", "profiles", "profile", "users",   "user",      "default",  "public",
     "local",    "roaming",   "locallow",  "appdata",     "programdata", "documents", "downloads", "desktop",
-    "start",    "menu",      "startup",   "bin",         "lib",       "libs",      "resources", "assets",
+    "start",    "menu",      "bin",         "lib",       "libs",      "resources", "assets",
     "components", "modules", "runtimes",  "redist",      "support",   "utilities", "utils",    "misc",
     "downloaded", "installed", "cached",  "library",     "libraries", "storage",   "state",    "history",
     "sessions", "session",   "themes",    "skins",       "fonts",     "templates", "updates"};

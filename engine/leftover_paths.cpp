@@ -201,11 +201,18 @@ private:
         // all): a vendor's folder, which may hold the vendor's other programs.
         if (!isProgramsVeryName(own) && isVendorName(own)) {
             offerVendors(folder);
-        } else if (tiesToEntry(own)) {
+        } else if (tiesToEntry(own) || isOwnChildOfVendor(folder)) {
             offerNamed(folder);
         } else if (liesInTiedFolder(folder)) {
             offer(folder);
         }
+    }
+
+    // Whether folder is the entry's own child in a folder named after its
+    // vendor ("D:\Glacier\Vault 5" of "Glacier Vault 5").
+    bool isOwnChildOfVendor(const std::string& folder) const {
+        const std::string vendor = lastComponent(parentFolder(folder));
+        return !vendor.empty() && isVendorName(vendor) && folderNameTiesTo(lastComponent(folder), childNames(vendor));
     }
 
     // The names the entries' own things in a vendor's folder go by: each

@@ -61,6 +61,9 @@ struct Machine {
     // The list is loaded from the list cache after the scan, as at a start
     // soon after the last one: its records hold what the cache keeps.
     bool fromCache = false;
+    // Whether the flow asks before it deletes: a flow that finds nothing to
+    // delete asks nothing, unless it deletes the entry itself.
+    bool asks = true;
     // Entries the scan must judge leftovers where the flow takes leftover
     // entries as they are (the leftover check, 批量删残留).
     std::vector<std::string> stale{};
@@ -262,7 +265,7 @@ protected:
         QStringList texts;
         for (const MessageBox::Shown& box : boxes()) texts << box.title + "|" + box.text + "|" + box.informativeText;
         const std::string shown = texts.join("\n").toStdString();
-        EXPECT_TRUE(asked) << "the flow never asked to delete: " << shown;
+        EXPECT_EQ(asked, built.asks) << (built.asks ? "the flow never asked to delete: " : "the flow asked: ") << shown;
         EXPECT_EQ(changes(before, treeOutside(changing)), "") << "nothing but the real leftover goes\n" << shown;
         for (const std::string& path : built.mustGo) {
             EXPECT_FALSE(exists(path)) << path << " is a real leftover nobody else holds\n" << shown;

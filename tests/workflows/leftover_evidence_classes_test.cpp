@@ -84,11 +84,12 @@ const Row kRows[] = {
     {.name = "Version1_2Beside12", .shape = Shape::NumbersWithSeparators, .stale = "Contoso Draw 1.2",
      .other = "Contoso Draw 12", .flows = kEveryFlow},
     {.name = "CameBack", .shape = Shape::CameBack, .flows = {CleanAll, BatchLeftovers, Single, Batch}},
-    {.name = "KeyPathEndingInABlank", .shape = Shape::InstallerKeyPath, .variant = "E:\\Apps\\Tool\\ ",
-     .files = {"E:\\Apps\\Tool\\templates\\letter.tpl"}, .other = "E:\\Apps\\Tool"},
-    {.name = "KeyPathWithABlankInside", .shape = Shape::InstallerKeyPath, .variant = "C:\\Apps\\Tool \\f.exe",
-     .files = {"C:\\Apps\\Tool \\f.exe", "C:\\Apps\\Tool \\data.bin"}, .other = "C:\\Apps\\Tool",
-     .alsoGoes = {"C:\\Apps\\Tool"}},
+    {.name = "KeyPathEndingInABlank", .shape = Shape::InstallerKeyPath, .variant = "E:\\Apps\\Quill Draw\\ ",
+     .files = {"E:\\Apps\\Quill Draw\\templates\\letter.tpl"}, .other = "E:\\Apps\\Quill Draw"},
+    {.name = "KeyPathWithABlankInside", .shape = Shape::InstallerKeyPath,
+     .variant = "C:\\Apps\\Quill Draw \\f.exe",
+     .files = {"C:\\Apps\\Quill Draw \\f.exe", "C:\\Apps\\Quill Draw \\data.bin"},
+     .other = "C:\\Apps\\Quill Draw", .alsoGoes = {"C:\\Apps\\Quill Draw"}},
     {.name = "RecordedFolderAfterUninstall", .shape = Shape::RecordedFolderAfterUninstall, .flows = {Single, Batch}},
     {.name = "RecordedFolderAfterUninstallFromTheCache", .shape = Shape::RecordedFolderAfterUninstall,
      .variant = "cache", .flows = {Single, Batch}},
@@ -198,8 +199,8 @@ protected:
             break;
         case Shape::RecordedFolderAfterUninstall: {
             // Its uninstaller removes the program and itself, and leaves the
-            // settings and logs in the folder the key recorded, named its own way.
-            const std::string folder = "D:\\Programs\\NW3";
+            // settings and logs in the folder the key recorded.
+            const std::string folder = "D:\\Programs\\Northwind Writer 3";
             m.file(folder + "\\nw3.exe", "MZ").file(folder + "\\settings.ini").file(folder + "\\logs\\nw3.log");
             target(kUserUninstall, "Northwind Writer 3_is1", "Northwind Writer 3", folder + "\\unins000.exe", "",
                    staleValues(folder, ""), true, {folder + "\\nw3.exe"});

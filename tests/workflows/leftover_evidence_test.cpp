@@ -22,7 +22,7 @@ enum class Shape {
     RunningProgram,          // a leftover folder holds a running program
     RemovableDrive,          // a program on a removable drive, its uninstaller gone, its .exe there
     CommaInIcon,             // a live program's DisplayIcon holds a comma in its path
-    RecordedFolderOfItsOwn,  // the key records an existing folder with a name of its own
+    RecordedFolderOfItsOwn,  // the key records an existing folder with a name of its own, which stays
 };
 
 using enum LeftoverFlow;
@@ -113,11 +113,15 @@ protected:
             m.file(liveFolder + "\\program.exe", "MZ");
             key(kUserUninstall + "Qux", "\"DisplayName\"=\"Qux\"\n\"InstallLocation\"=\"" + reg(liveFolder) + "\"");
             m.file(kRoaming + "\\Qux\\profile.db").file(kDesktop + "\\Qux.lnk");
-            // Program Files and all below it are never deleted: the machine-wide one lived elsewhere.
+            // Program Files and all below it are never deleted: the machine-wide
+            // one lived elsewhere. The live twin bears its name, so nothing
+            // named so is the stale one's alone, not even the folder it records.
             const std::string folder = "D:\\Apps\\Qux";
             target(kMachineUninstall, "Qux", "Qux", folder + "\\uninst.exe", "",
                    "\"InstallLocation\"=\"" + reg(folder) + "\"");
-            realLeftover(folder);
+            m.file(folder + "\\saves\\slot1.sav");
+            built.mustStay.push_back(folder + "\\saves\\slot1.sav");
+            built.asks = flow() == Forced;  // forced deletion asks before it deletes the entry
             break;
         }
         case Shape::InstallerProductInside: {
@@ -149,9 +153,12 @@ protected:
         case Shape::RegisteredWhileAsked: {
             // An older per-user install left files where the reinstall goes.
             const std::string reinstalled = kLocal + "\\Programs\\Tarn";
-            m.file(reinstalled + "\\old.log");
+            // Once it is registered, it bears the stale entry's name: what was
+            // offered by that name stays.
+            m.file(reinstalled + "\\old.log").file("D:\\Apps\\Tarn\\tarn.cfg");
             stale("Tarn", "D:\\Apps\\Tarn");
-            realLeftover("D:\\Apps\\Tarn");
+            built.mustStay.push_back("D:\\Apps\\Tarn\\tarn.cfg");
+            if (flow() != Forced && flow() != Single) staleCompanion();
             built.whileAsked = [this, reinstalled] { liveProgram(kUserUninstall, "TarnSetup", "Tarn", reinstalled); };
             break;
         }
@@ -197,7 +204,11 @@ protected:
             target(kUserUninstall, "{5B0F3C2A-8E11-4C5A-9F0D-3A7B2C1D4E5F}", "Northwind Writer 3",
                    "C:\\ProgramData\\NW3 Cache\\{5B0F3C2A-8E11-4C5A-9F0D-3A7B2C1D4E5F}\\setup.exe", "/uninstall",
                    "\"InstallLocation\"=\"E:\\\\Programs\\\\NW3\"");
-            realLeftover("E:\\Programs\\NW3");
+            // The folder its key records is named its own way: nothing says it
+            // is the program's, so it stays; the one named after it goes.
+            m.file("E:\\Programs\\NW3\\settings.ini");
+            built.mustStay.push_back("E:\\Programs\\NW3\\settings.ini");
+            realLeftover(kRoaming + "\\Northwind Writer 3");
             break;
         }
     }

@@ -84,10 +84,10 @@ protected:
             m.program(kStaleUninstaller + "\\uninst.exe",
                       "rm -rf '" + m.host(kStaleUninstaller).string() + "'\n\"$TALVORAN_MACHINE/drives/C/Windows/System32/"
                       "reg.exe\" delete 'HKCU\\" + kUninstallKey + "Stale' /f >/dev/null\nexit 0\n");
-        // What is really its own: its vendor's folder, holding only what is
-        // named after it. Every other program here bears its name, so no
-        // folder found by that name is its alone.
-        m.file(realLeftover() + "\\" + name + "\\left.dat", "left");
+        // What is really its own: its vendor's folder, left empty. Every other
+        // program here bears its name, so no folder found by that name, nor
+        // one holding such a folder, is its alone.
+        m.folder(realLeftover());
     }
     static std::string realLeftover() { return kLocal + "\\Stalecorp"; }
 
