@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 #include "engine/ascii_case.h"
 #include "engine/path_text.h"
@@ -73,19 +74,21 @@ bool isGenericEnding(const std::string& rest) {
 
 bool endsGeneric(const std::string& lowered, size_t wordEnd) { return isGenericEnding(lowered.substr(wordEnd)); }
 
+// Whether lowered is word followed by a generic ending.
+bool isWordWithEnding(const std::string& lowered, std::string_view word) {
+    return lowered.size() >= word.size() && std::string_view(lowered).substr(0, word.size()) == word &&
+           endsGeneric(lowered, word.size());
+}
+
 template <size_t N>
 bool isWordWithEnding(const std::string& lowered, const char* const (&words)[N]) {
-    return std::any_of(std::begin(words), std::end(words), [&](const char* word) {
-        const std::string w = word;
-        return lowered.rfind(w, 0) == 0 && endsGeneric(lowered, w.size());
-    });
+    return std::any_of(std::begin(words), std::end(words),
+                       [&](const char* word) { return isWordWithEnding(lowered, word); });
 }
 
 bool isInstallerWordWithEnding(const std::string& lowered) {
-    return std::any_of(std::begin(kInstallerWords), std::end(kInstallerWords), [&](const InstallerWord& w) {
-        const std::string word = w.word;
-        return lowered.rfind(word, 0) == 0 && endsGeneric(lowered, word.size());
-    });
+    return std::any_of(std::begin(kInstallerWords), std::end(kInstallerWords),
+                       [&](const InstallerWord& w) { return isWordWithEnding(lowered, w.word); });
 }
 
 bool holdsUninstallerWord(const std::string& lowered) {

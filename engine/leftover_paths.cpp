@@ -245,7 +245,7 @@ private:
             // A loose file is anyone's: the vendor's other products keep licences and settings so.
             if (!isChildFolder && !isShortcut(name)) return false;
             const std::string childName = withoutShortcutEnding(name);
-            if (!folderNameTiesTo(childName, leaving) || mayBeAnothers(childName)) return false;
+            if (mayBeAnothers(childName) || !folderNameTiesTo(childName, leaving)) return false;
         }
         // A folder that cannot be read to its end may hold anything.
         return listing.error() == platform::kErrorNoMoreFiles;
@@ -271,7 +271,8 @@ private:
 
     // Offers a path named after the entry unless its name may be another's.
     void offerNamed(const std::string& path) {
-        if (!mayBeAnothers(withoutShortcutEnding(lastComponent(path)))) offer(path);
+        // Most candidates are not there: they cost no comparison of names.
+        if (pathExists(namedPath(path)) && !mayBeAnothers(withoutShortcutEnding(lastComponent(path)))) offer(path);
     }
 
     // Lists path (as the folder it names) when it exists, may be deleted at

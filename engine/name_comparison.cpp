@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
+#include <unordered_map>
 #include <string_view>
 
 #include <QList>
@@ -223,15 +225,17 @@ QStringList comparedWords(const QList<Word>& words) {
 // together and end where one of b's words ends: "stale tool" and "staletool"
 // begin "stale tool pro", "pad" does not begin "padlock pro". No words begin
 // anything.
-bool beginsAtWordEnd(const QStringList& a, const QStringList& b) {
-    const QString text = a.join(QString());
-    QString joined;
-    for (const QString& word : b) {
-        if (joined.size() >= text.size()) break;
-        joined += word;
+bool beginsAtWordEnd(const QString& text, const QStringList& b, qsizetype from = 0) {
+    qsizetype at = 0;
+    for (qsizetype i = from; i < b.size() && at < text.size(); ++i) {
+        const QString& word = b[i];
+        if (at + word.size() > text.size() || QStringView(text).mid(at, word.size()) != word) return false;
+        at += word.size();
     }
-    return joined == text;
+    return at == text.size();
 }
+
+bool beginsAtWordEnd(const QStringList& a, const QStringList& b) { return beginsAtWordEnd(a.join(QString()), b); }
 
 // A name for ties: its letter words and, apart, its numbers.
 struct TieWords {
@@ -358,8 +362,9 @@ bool borneBy(const BearingWords& name, const BearingWords& other) {
         others = &other.all;
     }
     if (own->isEmpty()) return false;
+    const QString text = own->join(QString());
     for (qsizetype start = 0; start < others->size(); ++start)
-        if (beginsAtWordEnd(*own, others->mid(start))) return true;
+        if (beginsAtWordEnd(text, *others, start)) return true;
     return false;
 }
 
@@ -371,6 +376,10 @@ bool nameBorneBy(const std::string& name, const std::string& otherName) {
 
 struct NameBearers::Words {
     std::vector<BearingWords> names;
+    // What bear() answered for each name asked: one plan asks the same
+    // names for many entries.
+    mutable std::mutex mutex;
+    mutable std::unordered_map<std::string, bool> answers;
 };
 
 NameBearers::NameBearers(const std::vector<std::string>& names) {
@@ -381,9 +390,16 @@ NameBearers::NameBearers(const std::vector<std::string>& names) {
 
 bool NameBearers::bear(const std::string& name) const {
     if (!words_) return false;
+    {
+        const std::lock_guard lock(words_->mutex);
+        if (const auto known = words_->answers.find(name); known != words_->answers.end()) return known->second;
+    }
     const BearingWords own = bearingWords(name);
-    return std::any_of(words_->names.begin(), words_->names.end(),
-                       [&](const BearingWords& other) { return borneBy(own, other); });
+    const bool answer = std::any_of(words_->names.begin(), words_->names.end(),
+                                    [&](const BearingWords& other) { return borneBy(own, other); });
+    const std::lock_guard lock(words_->mutex);
+    words_->answers.emplace(name, answer);
+    return answer;
 }
 
 namespace {
