@@ -28,15 +28,19 @@ bool endsPath(QChar c) {
 
 // The paths in a line of text, as [begin, end) ranges: from a drive ("C:\",
 // "C:/") or a network path's "\\" to the end of the name after its last
-// separator, across blanks in the folders' names.
+// separator, across blanks in the folders' names; from a registry hive
+// ("HKEY_LOCAL_MACHINE\", "HKCU\") to the end of the line or of the path
+// (a key's name holds blanks more often than not).
 std::vector<std::pair<qsizetype, qsizetype>> pathsIn(const QString& text) {
-    static const QRegularExpression start(R"((?<![A-Za-z0-9])(?:[A-Za-z]:[\\/]|\\\\(?=[^\\\s])))");
+    static const QRegularExpression start(
+        R"((?<![A-Za-z0-9_])(?:[A-Za-z]:[\\/]|\\\\(?=[^\\\s])|(?:HKEY_[A-Z_]+|HK(?:LM|CU|CR|CC|U))\\(?=[^\\\s])))");
     std::vector<qsizetype> starts;
     for (auto it = start.globalMatch(text); it.hasNext();) starts.push_back(it.next().capturedStart());
     std::vector<std::pair<qsizetype, qsizetype>> paths;
     for (size_t i = 0; i < starts.size(); ++i) {
         const qsizetype begin = starts[i];
-        const QChar separator = text[begin] == u'\\' ? QChar(u'\\') : text[begin + 2];
+        const bool registry = text[begin] != u'\\' && text[begin + 1] != u':';
+        const QChar separator = registry || text[begin] == u'\\' ? QChar(u'\\') : text[begin + 2];
         qsizetype limit = i + 1 < starts.size() ? starts[i + 1] : text.size();
         for (qsizetype k = begin + 3; k < limit; ++k)
             if (endsPath(text[k]) || text[k] == u':') {
@@ -44,9 +48,14 @@ std::vector<std::pair<qsizetype, qsizetype>> pathsIn(const QString& text) {
                 break;
             }
         qsizetype end = begin + 3;
-        for (qsizetype k = begin + 2; k < limit; ++k)
-            if (text[k] == separator) end = k + 1;
-        while (end < limit && !text[end].isSpace()) ++end;
+        if (registry) {
+            end = limit;
+            while (end > begin && text[end - 1].isSpace()) --end;
+        } else {
+            for (qsizetype k = begin + 2; k < limit; ++k)
+                if (text[k] == separator) end = k + 1;
+            while (end < limit && !text[end].isSpace()) ++end;
+        }
         paths.emplace_back(begin, end);
     }
     return paths;
@@ -75,7 +84,8 @@ std::vector<qsizetype> breaksIn(const QString& text) {
     return breaks;
 }
 
-// A piece wider than a whole line, cut between its characters.
+// A piece wider than a whole line, cut between its characters; a blank
+// stays at the end of its line, where it takes no room.
 QStringList cutToWidth(const QString& piece, const QFontMetrics& metrics, int width) {
     QStringList lines;
     QString line;
@@ -84,7 +94,7 @@ QStringList cutToWidth(const QString& piece, const QFontMetrics& metrics, int wi
     for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
         const QString grapheme = piece.mid(from, at - from);
         from = at;
-        if (!line.isEmpty() && metrics.horizontalAdvance(line + grapheme) > width) {
+        if (!line.isEmpty() && !grapheme.front().isSpace() && metrics.horizontalAdvance(line + grapheme) > width) {
             lines << line;
             line.clear();
         }
@@ -94,58 +104,77 @@ QStringList cutToWidth(const QString& piece, const QFontMetrics& metrics, int wi
     return lines;
 }
 
+QString withoutTrailingBlanks(QString text) {
+    while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+    return text;
+}
+
 QStringList brokenLine(const QString& text, const QFontMetrics& metrics, int width) {
     QStringList lines;
     QString line;
-    auto flush = [&] {
-        while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
-        lines << line;
-        line.clear();
-    };
     qsizetype from = 0;
     std::vector<qsizetype> breaks = breaksIn(text);
     breaks.push_back(text.size());
     for (qsizetype at : breaks) {
         const QString piece = text.mid(from, at - from);
         from = at;
-        QString trimmed = line + piece;
-        while (!trimmed.isEmpty() && trimmed.back().isSpace()) trimmed.chop(1);
-        if (line.isEmpty() || metrics.horizontalAdvance(trimmed) <= width) {
+        if (line.isEmpty() || metrics.horizontalAdvance(withoutTrailingBlanks(line + piece)) <= width) {
             line += piece;
             continue;
         }
-        flush();
+        lines << withoutTrailingBlanks(line);
         line = piece;
     }
-    if (!line.isEmpty() || lines.isEmpty()) flush();
+    // The line the text itself ends stays as written, blanks and all: only
+    // a break added here takes the blanks before it.
+    lines << line;
     // A piece that no line holds is cut where it must.
     QStringList fitted;
     for (const QString& l : lines)
-        fitted << (metrics.horizontalAdvance(l) > width ? cutToWidth(l, metrics, width) : QStringList{l});
+        fitted << (metrics.horizontalAdvance(withoutTrailingBlanks(l)) > width ? cutToWidth(l, metrics, width)
+                                                                               : QStringList{l});
     return fitted;
 }
 
-// What a copy of broken text (all of it, with more around it, or a part of
-// it) copied from whole: the same text without the line breaks the layout
-// added, with the blanks they took. Anything else stays as it is.
-QString withoutAddedBreaks(const QString& copied, const QString& broken, const QString& whole) {
-    if (copied.contains(broken)) return QString(copied).replace(broken, whole);
-    const qsizetype at = broken.indexOf(copied);
-    if (at < 0 || !copied.contains(u'\n')) return copied;
-    // Where each position of the broken text stands in the whole one.
-    std::vector<qsizetype> position(static_cast<size_t>(broken.size()) + 1);
+// Where each position of broken (the text as laid out) stands in whole (as
+// given), one more for its end. The layout only adds line breaks, and takes
+// away blanks only just before a break it adds (no line it adds begins with
+// a blank): an added break stands where those blanks began, the text after
+// it where they ended.
+std::vector<qsizetype> positionsIn(const QString& whole, const QString& broken) {
+    std::vector<qsizetype> positions;
     qsizetype j = 0;
     for (qsizetype i = 0; i < broken.size(); ++i) {
-        if (j < whole.size() && broken[i] == whole[j]) {
-            position[static_cast<size_t>(i)] = j++;
-            continue;
-        }
-        while (j < whole.size() && whole[j].isSpace() && whole[j] != u'\n') ++j;  // blanks a break took
-        position[static_cast<size_t>(i)] = j;  // an added break
+        positions.push_back(j);
+        if (j < whole.size() && broken[i] == whole[j]) ++j;
+        else
+            while (j < whole.size() && whole[j].isSpace() && whole[j] != u'\n') ++j;  // an added break
     }
-    position[static_cast<size_t>(broken.size())] = whole.size();
-    const qsizetype from = position[static_cast<size_t>(at)];
-    return whole.mid(from, position[static_cast<size_t>(at + copied.size())] - from);
+    positions.push_back(whole.size());
+    return positions;
+}
+
+// A label's text as laid out and as given.
+struct LaidOutText {
+    QLabel* label;
+    QString broken, whole;
+    std::vector<qsizetype> positions;  // positionsIn(whole, broken)
+};
+
+// What a copy from a box holds instead: the whole text as given where it holds
+// the whole text as laid out (Ctrl+C copies the whole box on Windows); the
+// part of the text as given that the user selected, where it is that selection.
+QString asGiven(const QString& copied, const LaidOutText& text) {
+    if (copied.contains(text.broken)) return QString(copied).replace(text.broken, text.whole);
+    // A label's selection holds its line ends as paragraph separators; a
+    // copy holds line feeds, and blanks for no-break spaces.
+    const QString selected =
+        text.label->selectedText().replace(QChar::ParagraphSeparator, u'\n').replace(QChar::Nbsp, u' ');
+    if (!text.label->hasSelectedText() || selected != copied) return copied;
+    const auto from = static_cast<size_t>(text.label->selectionStart());
+    const size_t to = from + static_cast<size_t>(selected.size());
+    if (to >= text.positions.size()) return copied;
+    return text.whole.mid(text.positions[from], text.positions[to] - text.positions[from]);
 }
 
 }  // namespace
@@ -175,10 +204,10 @@ void layOutMessageBox(QMessageBox& box) {
         }
     }
     int widest = 0;
-    QList<std::pair<QString, QString>> texts;  // each label's text as laid out, and as given
+    QList<LaidOutText> texts;  // the labels whose text the layout changed
     for (QLabel* label : labels) {
         const QString lines = brokenIntoLines(label->text(), label->fontMetrics(), boxWidth - besides);
-        if (lines != label->text()) texts.append({lines, label->text()});
+        if (lines != label->text()) texts.append({label, lines, label->text(), positionsIn(label->text(), lines)});
         label->setText(lines);
         // Its lines are measured in whole pixels, laid out in fractions of one.
         const QFontMetricsF metrics(label->font());
@@ -189,15 +218,14 @@ void layOutMessageBox(QMessageBox& box) {
     widest = std::max(widest, title.horizontalAdvance(box.windowTitle()) + kTitleBarExtras - besides);
     for (QLabel* label : labels) label->setMinimumWidth(widest);
 
-    // What is copied from the box (Ctrl+C copies the whole box on Windows,
-    // a selection copies a part) is the text as given, a path without the
-    // breaks added here.
+    // What is copied from the box (the whole box, or a selection) is the
+    // text as given, a path without the breaks added here.
     if (texts.isEmpty()) return;
     QClipboard* clipboard = QGuiApplication::clipboard();
     QObject::connect(clipboard, &QClipboard::dataChanged, &box, [clipboard, texts] {
         const QString copied = clipboard->text();
         QString restored = copied;
-        for (const auto& [broken, whole] : texts) restored = withoutAddedBreaks(restored, broken, whole);
+        for (const LaidOutText& text : texts) restored = asGiven(restored, text);
         if (restored != copied) clipboard->setText(restored);
     });
 }

@@ -17,7 +17,7 @@ void PathDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     // it keeps on each side, in the item's own font.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).width() - 2 * margin;
-    item.text = elidedPath(item.text, QFontMetrics(item.font), room);
+    item.text = elidedPath(item.text, item.font, room);
     item.features &= ~QStyleOptionViewItem::WrapText;
     item.textElideMode = Qt::ElideMiddle;
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);

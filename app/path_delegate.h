@@ -1,5 +1,5 @@
-// Draws a table column of paths on one line, cut in the middle (elidedPath)
-// where the column is too narrow for a path.
+// Draws a table column of paths on one line, cut in the middle at separators
+// (elidedPath) where the column is too narrow for a path.
 #pragma once
 
 #include <QStyledItemDelegate>

@@ -2,11 +2,6 @@
 
 #include <QLabel>
 #include <QProgressDialog>
-#include <QTextDocument>
-
-QString plainTextToolTip(const QString& text) {
-    return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap);
-}
 
 QLabel* plainTextLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(parent);

@@ -8,10 +8,6 @@ class QProgressDialog;
 class QString;
 class QWidget;
 
-// A tool tip that shows text as plain text on one line (a tool tip guesses
-// the format of its text otherwise); empty for an empty text.
-QString plainTextToolTip(const QString& text);
-
 // A label that shows text as plain text.
 QLabel* plainTextLabel(const QString& text, QWidget* parent);
 

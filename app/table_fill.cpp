@@ -10,6 +10,7 @@
 #include "app/appearance/icon_cache.h"
 #include "app/column_widths.h"
 #include "app/language_table.h"
+#include "app/path_tool_tip.h"
 #include "app/plain_text.h"
 #include "app/row_identity.h"
 #include "app/search_keywords.h"
@@ -52,7 +53,7 @@ void UninstallerWindow::fillRow(int row, SoftwareInfo* sw) {
                                              static_cast<qlonglong>(sw->size.value)));
     table->setItem(row, 4, textItem(sw->publisher));
     QTableWidgetItem* location = textItem(sw->installLocation);
-    location->setToolTip(plainTextToolTip(location->text()));
+    location->setToolTip(pathToolTip(location->text()));
     table->setItem(row, 5, location);
 
     auto* status = new QTableWidgetItem;

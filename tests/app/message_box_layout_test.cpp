@@ -31,6 +31,9 @@ QList<qsizetype> lineStarts(const QString& text, const QString& broken) {
 }
 
 const QString kGizmo = "C:\\Users\\User\\AppData\\Local\\Programs\\Gizmo Pro 4\\unins000.exe";
+const QString kFirefoxKey =
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+    "Mozilla Firefox 121.0.1 (x64 zh-CN)";
 
 }  // namespace
 
@@ -47,6 +50,10 @@ TEST(MessageBoxLayout, APathBreaksOnlyAfterASeparator) {
         {QString::fromUtf8("以下路径无法删除：\\\\fileserver\\share\\Engineering Tools\\Long Folder Name\\bin。"),
          "\\\\fileserver\\share\\Engineering Tools\\Long Folder Name\\bin"},
         {"Saved: D:/Exports/Software List 2024/list.csv", "D:/Exports/Software List 2024/list.csv"},
+        // A registry key, its last name with blanks, at the end of its line.
+        {QString::fromUtf8("确定要从注册表删除该条目吗？\n\n软件: Mozilla Firefox\n注册表位置: ") + kFirefoxKey, kFirefoxKey},
+        {QString::fromUtf8("注册表位置: HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Gizmo Pro 4"),
+         "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Gizmo Pro 4"},
     };
     for (const Case& c : cases) {
         const qsizetype begin = c.text.indexOf(c.path), end = begin + c.path.size();
@@ -68,11 +75,18 @@ TEST(MessageBoxLayout, APathBreaksOnlyAfterASeparator) {
             }
         }
     }
-    // Line feeds stay; a name wider than a line is cut where it must.
-    EXPECT_EQ(brokenIntoLines("a\nb", metrics, 200), "a\nb");
+    // Line feeds stay, with the blanks before them; a name wider than a line
+    // is cut where it must, and no line it adds begins with a blank.
+    EXPECT_EQ(brokenIntoLines("ab \ncd", metrics, 200), "ab \ncd");
     const QString wide = "C:\\" + QString(60, u'W');
     for (const QString& line : brokenIntoLines(wide, metrics, 150).split(u'\n'))
         EXPECT_LE(metrics.horizontalAdvance(line), 150);
+    const QString blanks = "C:\\" + QString("ab ").repeated(60) + "\\end";
+    for (int width = 90; width <= 200; ++width) {
+        const QStringList lines = brokenIntoLines(blanks, metrics, width).split(u'\n');
+        EXPECT_EQ(lines.join(QString()).toStdString(), blanks.toStdString()) << width << " px";
+        for (const QString& line : lines) EXPECT_FALSE(line.front().isSpace()) << width << " px";
+    }
 }
 
 // The boxes as shown: every line of a label is laid out on one line of its
@@ -122,23 +136,53 @@ TEST(MessageBoxLayout, BoxesShowTheirLinesWholeAndAreWideEnoughForTheirTitles) {
     EXPECT_TRUE(MessageBox::answeredBoxes()[0].informativeText.contains("\"" + kGizmo + "\" /S"));
 }
 
-// What is copied from a box is its text as given, a path without the
-// breaks of its layout, whether all of it or a part.
-TEST(MessageBoxLayout, ACopyFromABoxHasNoAddedBreaks) {
+// What is copied from a box is its text as written, whether the whole box
+// (Ctrl+C on Windows) or a part the user selected: without the breaks of its
+// layout, with every blank it had, also one before a line feed of its own.
+TEST(MessageBoxLayout, ACopyFromABoxIsTheTextAsWritten) {
     AppFixture m;
-    const QString text = QString::fromUtf8("无法启动卸载程序：") + kGizmo + " --mode=unattended";
-    MessageBox::setAnsweredBoxHook([&](QMessageBox& box) {
-        auto* label = box.findChild<QLabel*>("qt_msgbox_label");
-        ASSERT_TRUE(label->text().contains(u'\n'));
-        QGuiApplication::clipboard()->setText("Error\n" + label->text() + "\nOK");
-        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), ("Error\n" + text + "\nOK").toStdString());
-        const qsizetype from = label->text().indexOf("AppData");
-        QGuiApplication::clipboard()->setText(label->text().mid(from, label->text().indexOf("--") + 6 - from));
-        const qsizetype whole = text.indexOf("AppData");
-        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
-                  text.mid(whole, text.indexOf("--") + 6 - whole).toStdString());
-    });
-    MessageBox::setNextAnswer(QMessageBox::Ok);
-    MessageBox::warning(nullptr, "Error", text);
+    const QString command = QString::fromUtf8("无法启动卸载程序：") + kGizmo + " --mode=unattended";
+    const QString found = langText(23, 0).toString().arg(2);  // "Found %1 files: \n\n"
+    ASSERT_TRUE(found.contains(" \n")) << found.toStdString();
+    struct Case {
+        QString text;
+        QString first, last;  // selected: from the first word to the end of the last, both whole on screen
+    } cases[] = {
+        {"ab \ncd", "b", "c"},
+        {command, "AppData", "--mode"},
+        {command, QString::fromUtf8("序"), "unins000"},
+        {found + command, "files", "Programs"},
+        {found + command + "\n" + kFirefoxKey, "AppData", "Mozilla"},
+        // A folder's name wider than a line, cut where it must, also before a blank.
+        {"C:\\" + QString("ab ").repeated(100) + "\\end", "C:", "end"},
+    };
+    for (const Case& c : cases) {
+        const qsizetype from = c.text.indexOf(c.first), to = c.text.indexOf(c.last, from) + c.last.size();
+        const std::string expected = c.text.mid(from, to - from).toStdString();
+        MessageBox::setAnsweredBoxHook([&](QMessageBox& box) {
+            box.show();
+            auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+            const QString shown = label->text();
+            if (c.text.size() > 40) {
+                EXPECT_NE(shown, c.text) << "no line break added to " << c.text.toStdString();
+            }
+            const qsizetype start = shown.indexOf(c.first), end = shown.indexOf(c.last, start) + c.last.size();
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            label->setSelection(static_cast<int>(start), static_cast<int>(end - start));
+            QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, "c");
+            QApplication::sendEvent(label, &copy);
+            EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), expected)
+                << "selected \"" << label->selectedText().toStdString() << "\" of \"" << shown.toStdString() << "\"";
+            QGuiApplication::clipboard()->setText("Error\n" + shown + "\nOK");
+            EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), ("Error\n" + c.text + "\nOK").toStdString());
+            // A copy from elsewhere (not the selection) stays as it was.
+            const QString other = shown.mid(start + 1, end - start - 1);
+            QGuiApplication::clipboard()->setText(other);
+            EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), other.toStdString());
+            box.hide();
+        });
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        MessageBox::warning(nullptr, "Error", c.text);
+    }
     MessageBox::setAnsweredBoxHook({});
 }
