@@ -80,7 +80,9 @@ void UninstallerWindow::built_list(bool allowCache) {
     // progress reports were delivered: closing the dialog is no cancel.
     progress = itemCount;
 
-    // Only now is every entry's folder known: a guess that is another's goes.
+    // Only now is every entry's folder known: an Installer product's recorded
+    // folder that holds no other's stays its own, a guess that is another's goes.
+    keepRecordedInstallerFolders(softwareList);
     dropInferredFoldersOfOthers(softwareList, names);
     zeroSharedFolderSizes(softwareList);
     for (const SoftwareInfo& s : softwareList) totalSize += s.size;

@@ -39,12 +39,13 @@ bool looksLikeSystemComponent(const SoftwareInfo& info) {
 }
 
 // The values the leftover rules rest on, read through the entry's open key;
-// installLocation is what the key records, else the uninstaller's folder.
+// installLocation is the folder Windows opens for what the key records
+// (folderStreamsRead), else the uninstaller's folder.
 void readFolderValues(SoftwareInfo& info, const RegistryKey& key) {
     info.displayVersion = readRegString(key, L"DisplayVersion");
     info.uninstallString = readRegString(key, L"UninstallString");
-    info.installLocation = readRegString(key, L"InstallLocation");
-    info.recordedInstallLocation = info.installLocation;
+    info.recordedInstallLocation = readRegString(key, L"InstallLocation");
+    info.installLocation = folderStreamsRead(info.recordedInstallLocation);
     if (info.installLocation.empty() && !info.uninstallString.empty()) {
         std::string uninstallerDir = installDirFromUninstallString(info.uninstallString);
         if (!uninstallerDir.empty()) info.installLocation = std::move(uninstallerDir);
@@ -95,12 +96,9 @@ bool isLeftoverNow(const SoftwareInfo& entry, const std::vector<std::wstring>& r
 void dropInferredFoldersOfOthers(std::vector<SoftwareInfo>& list, const std::vector<std::wstring>& runningNames) {
     if (std::none_of(list.begin(), list.end(), [](const SoftwareInfo& info) { return info.installLocationInferred; }))
         return;
-    // What the entries' own values show; a guess is nobody's evidence, so two
-    // entries guessing the same folder do not push each other out of it.
-    std::vector<SoftwareInfo> evidence = list;
-    for (SoftwareInfo& info : evidence)
-        if (info.installLocationInferred) info.installLocation.clear();
-    const EntryFolders held(evidence);
+    // A guess is nobody's evidence, so two entries guessing the same folder
+    // do not push each other out of it.
+    const EntryFolders held = foldersHeldOnEvidence(list);
     for (SoftwareInfo& info : list) {
         if (!info.installLocationInferred || !isAnotherEntrysFolder(info.installLocation, held, info.orgPath)) continue;
         // Read afresh, as the scan made it: every value that rests on the folder follows.

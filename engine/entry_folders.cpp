@@ -93,6 +93,13 @@ void EntryFolders::add(const std::vector<SoftwareInfo>& list, const std::set<std
     }
 }
 
+EntryFolders foldersHeldOnEvidence(const std::vector<SoftwareInfo>& list) {
+    std::vector<SoftwareInfo> evidence = list;
+    for (SoftwareInfo& info : evidence)
+        if (info.installLocationInferred) info.installLocation.clear();
+    return EntryFolders(evidence);
+}
+
 bool isAnotherEntrysFolder(const std::string& folder, const EntryFolders& entries, const std::string& self) {
     return !entries.empty() && isAnotherEntrysFolder(comparedForms(folder), entries, self);
 }
@@ -114,6 +121,14 @@ bool isAnotherEntrysFolder(const PathForms& forms, const EntryFolders& entries, 
             if (folderProtected == 1) return true;
         }
     }
+    return false;
+}
+
+bool holdsAnotherEntrysFolder(const std::string& folder, const EntryFolders& entries, const std::string& self) {
+    if (entries.empty()) return false;
+    for (const auto& [path, form] : comparedForms(folder))
+        for (const EntryFolders::Folder& held : entries.folders())
+            if ((self.empty() || held.owner != self) && pathFormWithin(held.form, form)) return true;
     return false;
 }
 

@@ -44,6 +44,10 @@ private:
     std::set<std::pair<std::string, std::wstring>> known_;  // owner and form of each folder held
 };
 
+// The own folders of every entry of list as its own values show them: an
+// install folder that is only a guess (installLocationInferred) is nobody's.
+EntryFolders foldersHeldOnEvidence(const std::vector<SoftwareInfo>& list);
+
 // A path's normal forms as written and as the disk resolves it (the final
 // path of its deepest existing part, every link and junction on the way
 // followed, the rest appended; a missing path only when resolveMissing), the
@@ -57,6 +61,11 @@ std::vector<std::pair<std::string, std::wstring>> comparedForms(const std::strin
 // makes nothing inside it another's, and another protected one (a profile,
 // AppData, the Desktop) only what is protected inside it as well.
 bool isAnotherEntrysFolder(const std::string& folder, const EntryFolders& entries, const std::string& self = {});
+
+// Whether folder is one of the entries' own folders or holds one, as
+// written or where the disk resolves it; the entry whose orgPath is self
+// (when not empty) is left out.
+bool holdsAnotherEntrysFolder(const std::string& folder, const EntryFolders& entries, const std::string& self = {});
 
 // The forms of a path as written and as resolved (comparedForms).
 using PathForms = std::vector<std::pair<std::string, std::wstring>>;

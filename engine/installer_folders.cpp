@@ -1,14 +1,17 @@
 #include "engine/installer_folders.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/ascii_case.h"
+#include "engine/entry_folders.h"
 #include "engine/folder_size.h"
 #include "engine/installer_records.h"
 #include "engine/path_text.h"
 #include "engine/protected_paths.h"
 #include "engine/registry_read.h"
+#include "engine/text_conversion.h"
 
 namespace {
 
@@ -48,6 +51,14 @@ std::string commonFolder(const std::vector<std::string>& folders) {
     return first.substr(0, end);
 }
 
+// The entry's folder becomes folder, with its bytes unless the entry states
+// its size (EstimatedSize).
+void takeFolder(SoftwareInfo& info, std::string folder, std::uint32_t estimatedSize) {
+    info.installLocation = std::move(folder);
+    info.installLocationInferred = false;
+    if (estimatedSize == 0) info.size = ByteSize(static_cast<long double>(folderSizeBounded(info.installLocation)));
+}
+
 }  // namespace
 
 std::string InstallerProductFolders::folderOf(const std::string& productCode) {
@@ -77,11 +88,33 @@ void takeInstallerProductFolder(SoftwareInfo& info, InstallerProductFolders& pro
     const std::string code = lastComponent(info.regPath);
     if (packedProductCode(code).empty()) return;
     const RegistryKey key(info.hive, info.regPath);
-    if (!readRegString(key, L"InstallLocation").empty()) return;
+    if (!folderStreamsRead(readRegString(key, L"InstallLocation")).empty()) return;
     std::string folder = products.folderOf(code);
-    if (folder.empty()) return;
-    info.installLocation = std::move(folder);
-    info.installLocationInferred = false;
-    if (readRegDword(key, L"EstimatedSize") == 0)
-        info.size = ByteSize(static_cast<long double>(folderSizeBounded(info.installLocation)));
+    if (!folder.empty()) takeFolder(info, std::move(folder), readRegDword(key, L"EstimatedSize"));
+}
+
+void keepRecordedInstallerFolders(std::vector<SoftwareInfo>& list) {
+    // The entries whose recorded folder the detail reader did not keep.
+    std::vector<std::pair<SoftwareInfo*, std::string>> recorded;
+    for (SoftwareInfo& info : list) {
+        if (!info.isWindowsInstaller) continue;
+        std::string folder = folderStreamsRead(info.recordedInstallLocation);
+        if (!folder.empty() && comparableFolder(folder) != comparableFolder(info.installLocation))
+            recorded.emplace_back(&info, std::move(folder));
+    }
+    if (recorded.empty()) return;
+    const SharedRoots roots;
+    std::erase_if(recorded, [&](const auto& entry) {
+        const std::string& folder = entry.second;
+        if (roots.isSharedRoot(folder) || roots.inSystemFolders(folder)) return true;
+        const std::wstring wide = utf8ToWide(folder);
+        // A network or removable volume is never asked: it may not answer.
+        if (isNetworkPath(wide) || (wide.size() >= 2 && wide[1] == L':' && !onFixedDrive(wide))) return true;
+        return !isFolder(wide);
+    });
+    if (recorded.empty()) return;
+    const EntryFolders held = foldersHeldOnEvidence(list);
+    for (auto& [info, folder] : recorded)
+        if (!holdsAnotherEntrysFolder(folder, held, info->orgPath))
+            takeFolder(*info, std::move(folder), readRegDword(info->hive, info->regPath, "EstimatedSize"));
 }

@@ -1,10 +1,12 @@
-// The folder of a Windows Installer product whose Uninstall entry records
-// none: where Windows Installer's own records of its components put its files.
+// The folder of a Windows Installer product: the one its Uninstall entry
+// records, program files in it or not, else where Windows Installer's own
+// records of its components put its files.
 #pragma once
 
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/software_info.h"
 
@@ -25,7 +27,18 @@ private:
 };
 
 // For the entry of a Windows Installer product (WindowsInstaller = 1, keyed
-// by its product code) that records no InstallLocation: installLocation
-// becomes the folder its product's records name, when they name one, and its
-// size that folder's bytes when it reports no EstimatedSize.
+// by its product code) that records no InstallLocation (or one that names no
+// folder, folderStreamsRead): installLocation becomes the folder its product's
+// records name, when they name one, and its size that folder's bytes when it
+// reports no EstimatedSize.
 void takeInstallerProductFolder(SoftwareInfo& info, InstallerProductFolders& products);
+
+// After every record's details are read: the entry of a Windows Installer
+// product (WindowsInstaller = 1) keeps the folder its InstallLocation records,
+// read as Windows opens it (folderStreamsRead), program files in it or not,
+// with that folder's bytes when it reports no EstimatedSize, when the folder
+// exists on a fixed drive, is no shared root (SharedRoots), lies in neither the
+// Windows nor a Common Files folder, and is not, nor holds, another entry's
+// own folder (its install folder, its icon's or its uninstaller's folder; a
+// guessed install folder is nobody's).
+void keepRecordedInstallerFolders(std::vector<SoftwareInfo>& list);

@@ -43,10 +43,11 @@ bool isPackedCode(std::string_view text) {
     return true;
 }
 
-// An InstallLocation as products hold it: without trailing separators, but a
-// drive's root keeps its one ("C:\").
+// An InstallLocation as products hold it: the folder Windows opens for it
+// (folderStreamsRead: "" when it names none), without trailing separators, but
+// a drive's root keeps its one ("C:\").
 std::string trimmedFolder(const std::string& folder) {
-    std::string trimmed = withoutTrailingSeparators(folder);
+    std::string trimmed = withoutTrailingSeparators(folderStreamsRead(folder));
     if (trimmed.size() == 2 && trimmed[1] == ':') trimmed += '\\';
     return trimmed;
 }
@@ -55,10 +56,12 @@ std::string trimmedFolder(const std::string& folder) {
 // ("01:\Software\...", two digits and a colon) and for anything that names no
 // folder on a drive or share. A file's folder is its parent; a key path ending
 // in a separator is a folder itself. Both are read as Windows names them
-// (folderWindowsNames): "E:\Apps\Tool\ " is the folder E:\Apps\Tool, and
-// "C:\Apps\Tool \f.exe" lies in "C:\Apps\Tool ", blank included. Windows
-// Installer writes "C?\" for "C:\" where a component's file is not on the disk
-// now: the folder is still the product's.
+// (folderWindowsNames): "E:\Apps\Tool\ " is the folder E:\Apps\Tool,
+// "C:\Apps\Tool \f.exe" lies in "C:\Apps\Tool ", blank included,
+// "C:\Windows::$INDEX_ALLOCATION" is C:\Windows, and a file's stream
+// ("C:\Apps\f.exe::$DATA") names no folder. Windows Installer writes "C?\"
+// for "C:\" where a component's file is not on the disk now: the folder is
+// still the product's.
 std::string keyPathFolder(std::string path) {
     if (path.size() < 3) return {};
     if (path[1] == '?') path[1] = ':';

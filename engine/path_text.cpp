@@ -1,6 +1,7 @@
 #include "engine/path_text.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/text_conversion.h"
 #include "platform/environment.h"
@@ -67,9 +68,86 @@ std::string withoutDroppedEnding(const std::string& path) {
     return path.substr(0, end);
 }
 
+// Where a path's names begin: past its drive ("C:", "\\?\C:", "\\.\C:"),
+// whose colon names no stream.
+template <typename String>
+typename String::size_type namesStart(const String& path) {
+    typename String::size_type start = 0;
+    if (path.size() >= 4 && separator(path[0]) && separator(path[1]) && (path[2] == '?' || path[2] == '.') &&
+        separator(path[3]))
+        start = 4;
+    return path.size() >= start + 2 && path[start + 1] == ':' ? start + 2 : start;
+}
+
+// The length of the suffix that opens a folder's own index when text[begin,
+// end) ends in one ("::$INDEX_ALLOCATION", ":$I30:$INDEX_ALLOCATION", any
+// case), else 0.
+template <typename String>
+typename String::size_type folderStreamSuffix(const String& text, typename String::size_type begin,
+                                              typename String::size_type end) {
+    for (const std::string_view suffix : {std::string_view("::$index_allocation"),
+                                          std::string_view(":$i30:$index_allocation")}) {
+        if (end - begin < suffix.size()) continue;
+        bool same = true;
+        for (size_t i = 0; same && i < suffix.size(); ++i) {
+            auto c = text[end - suffix.size() + i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<decltype(c)>(c - 'A' + 'a');
+            same = c == static_cast<decltype(c)>(suffix[i]);
+        }
+        if (same) return suffix.size();
+    }
+    return 0;
+}
+
+// A path with its stream suffixes read as Windows reads them.
+template <typename String>
+struct StreamsRead {
+    String path;               // every folder's index stream read as that folder
+    bool otherStream = false;  // a colon after the drive names something else
+    bool endsInFolder = false;  // the last component named a folder's index stream
+};
+
+// Windows opens "Name::$INDEX_ALLOCATION" and "Name:$I30:$INDEX_ALLOCATION",
+// in any component, as the folder Name itself; the path's last component
+// loses the blanks and dots that end it before its stream is read. Any other
+// colon names a file's stream ("::$DATA", "notes.txt:tag") or nothing.
+template <typename String>
+StreamsRead<String> readStreams(const String& path) {
+    const auto start = namesStart(path);
+    if (path.find(':', start) == String::npos) return {path};
+    StreamsRead<String> out{path.substr(0, start)};
+    for (auto begin = start; begin <= path.size();) {
+        auto end = begin;
+        while (end < path.size() && !separator(path[end])) ++end;
+        auto nameEnd = end;
+        if (end == path.size())
+            while (nameEnd > begin && (path[nameEnd - 1] == ' ' || path[nameEnd - 1] == '.')) --nameEnd;
+        const auto colon = path.find(':', begin);
+        if (colon < end) {
+            const auto suffix = folderStreamSuffix(path, begin, nameEnd);
+            const auto name = nameEnd - suffix;
+            if (suffix && name > begin && colon == name) {
+                out.path.append(path, begin, name - begin);
+                out.endsInFolder = end == path.size();
+            } else {
+                out.path.append(path, begin, end - begin);
+                out.otherStream = true;
+            }
+        } else {
+            out.path.append(path, begin, end - begin);
+            out.endsInFolder = false;
+        }
+        if (end < path.size()) out.path += path[end];
+        begin = end + 1;
+    }
+    return out;
+}
+
 template <typename String>
 String comparable(const String& folder) {
-    String key = asciiLower(trimmed(folder));
+    String key = trimmed(folder);
+    if (key.find(':', namesStart(key)) != String::npos) key = trimmed(readStreams(key).path);
+    key = asciiLower(std::move(key));
     for (auto& c : key)
         if (c == '/') c = '\\';
     return key;
@@ -99,8 +177,16 @@ std::string parentFolder(const std::string& path) { return parentOf(path); }
 
 std::wstring parentFolder(const std::wstring& path) { return parentOf(path); }
 
+std::string folderStreamsRead(const std::string& path) {
+    StreamsRead<std::string> read = readStreams(path);
+    return read.otherStream ? std::string() : std::move(read.path);
+}
+
 std::string folderWindowsNames(const std::string& path) {
-    const std::string opened = withoutDroppedEnding(path);
+    const StreamsRead<std::string> read = readStreams(withoutDroppedEnding(path));
+    if (read.otherStream) return {};
+    // A last component that names a folder's index stream names that folder.
+    const std::string opened = read.endsInFolder ? read.path + '\\' : read.path;
     auto end = opened.size();
     const auto root = rootLength(opened);
     if (end > root && separator(opened[end - 1])) {

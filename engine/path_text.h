@@ -12,8 +12,17 @@
 std::string withoutTrailingSeparators(const std::string& path);
 std::wstring withoutTrailingSeparators(const std::wstring& path);
 
-// A folder as the size passes compare folders: so read, ASCII letters
-// lower-cased, "\" its only separator ("C:/Apps/Tool/" gives "c:\apps\tool").
+// A path written as a folder, as Windows opens it where it names a stream:
+// "Name::$INDEX_ALLOCATION" and "Name:$I30:$INDEX_ALLOCATION" (any case, in
+// any component) open the folder Name itself, so "C:\Windows::$INDEX_ALLOCATION"
+// is C:\Windows. Any other colon after the drive names a file's stream
+// ("D:\App::$DATA", "C:\Apps\notes.txt:tag") or nothing: no folder, "". Every
+// other path comes back as written.
+std::string folderStreamsRead(const std::string& path);
+
+// A folder as the size passes compare folders: so read, its folder streams
+// read too (folderStreamsRead), ASCII letters lower-cased, "\" its only
+// separator ("C:/Apps/Tool/" gives "c:\apps\tool").
 std::string comparableFolder(const std::string& folder);
 std::wstring comparableFolder(const std::wstring& folder);
 // Whether the comparable folder inner is outer or lies inside it, component
@@ -35,7 +44,10 @@ std::wstring parentFolder(const std::wstring& path);
 // other path the folder before its last separator, "" when it has none.
 // "E:\Apps\Tool\ " and "E:\Apps\Tool\." name E:\Apps\Tool, "C:\Apps\Tool \" names
 // "C:\Apps\Tool ", and "C:\Apps\Tool \f.exe" lies in "C:\Apps\Tool ". Unlike
-// parentFolder, this reading keeps every blank Windows keeps.
+// parentFolder, this reading keeps every blank Windows keeps. Streams are read
+// as folderStreamsRead reads them: a path whose last component names a
+// folder's index stream names that folder ("C:\Windows::$INDEX_ALLOCATION" is
+// C:\Windows), one with any other stream no folder ("").
 std::string folderWindowsNames(const std::string& path);
 
 // The text after the last "\" or "/" of the path so read; all of it when

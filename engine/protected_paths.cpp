@@ -346,6 +346,15 @@ bool isAscii(const std::string& text) {
 // The folders are compared as the shell and the registry write them: no
 // short name is read long, which would ask the disk for every component.
 SharedRoots::SharedRoots() : profiles_(registeredProfiles(false)), shellFolders_(readWellKnownFolders(false)) {
+    auto add = [](std::vector<std::wstring>& to, const std::wstring& folder) {
+        if (auto f = normalisedFolder(folder, false)) to.push_back(*f);
+    };
+    for (const wchar_t* name : {L"%SystemRoot%", L"%windir%", L"%CommonProgramFiles%", L"%CommonProgramFiles(x86)%",
+                                L"%CommonProgramW6432%"})
+        add(systemFolders_, expanded(name));
+    for (const wchar_t* name : {L"%ProgramFiles%", L"%ProgramFiles(x86)%", L"%ProgramW6432%",
+                                L"%SystemRoot%\\System32", L"%SystemRoot%\\SysWOW64"})
+        add(machineRoots_, expanded(name));
     for (const std::wstring& profile : profiles_)
         if (const std::string form = wideToUtf8(profile); isAscii(form))
             for (std::string_view below : kProfileRoots) asciiRoots_.insert(form + std::string(below));
@@ -360,7 +369,7 @@ SharedRoots::SharedRoots() : profiles_(registeredProfiles(false)), shellFolders_
 bool SharedRoots::isSharedRoot(const std::string& folder) const {
     // As written: a folder an entry names is compared, not deleted, so no
     // short name needs to be read long.
-    const std::optional<std::string> n = normalised(folder);
+    const std::optional<std::string> n = normalised(folderStreamsRead(folder));
     if (!n) return true;
     const std::string& p = *n;
     if (p.rfind("//", 0) == 0) return split(p.substr(2), false).size() <= 2;  // a server or a share itself
@@ -375,6 +384,10 @@ bool SharedRoots::isSharedRoot(const std::string& folder) const {
                                   "/program files/common files", "/program files (x86)",
                                   "/program files (x86)/common files", "/users", "/programdata"})
         if (below == root) return true;
+    const std::wstring wide = utf8ToWide(p);
+    for (const auto* machineFolders : {&systemFolders_, &machineRoots_})
+        for (const std::wstring& machineFolder : *machineFolders)
+            if (wide.size() == machineFolder.size() && equalsOrBelowNoCase(wide, machineFolder)) return true;
     // No profile or shell folder lies in the system's folders.
     if (equalsOrIn("/windows") || equalsOrIn("/program files") || equalsOrIn("/program files (x86)")) return false;
     if (!isAscii(p))
@@ -388,11 +401,15 @@ bool SharedRoots::isSharedRoot(const std::string& folder) const {
 }
 
 bool SharedRoots::inSystemFolders(const std::string& folder) const {
-    const std::optional<std::string> n = normalised(folder);
+    const std::optional<std::string> n = normalised(folderStreamsRead(folder));
     if (!n || n->rfind("//", 0) == 0 || n->size() <= 3) return false;
     const std::string drive = n->substr(0, 2);
-    return equalsOrBelow(*n, drive + "/windows") || equalsOrBelow(*n, drive + "/program files/common files") ||
-           equalsOrBelow(*n, drive + "/program files (x86)/common files");
+    if (equalsOrBelow(*n, drive + "/windows") || equalsOrBelow(*n, drive + "/program files/common files") ||
+        equalsOrBelow(*n, drive + "/program files (x86)/common files"))
+        return true;
+    const std::wstring wide = utf8ToWide(*n);
+    return std::any_of(systemFolders_.begin(), systemFolders_.end(),
+                       [&](const std::wstring& systemFolder) { return equalsOrBelowNoCase(wide, systemFolder); });
 }
 
 std::optional<std::wstring> normalisedPathForm(const std::string& path) {

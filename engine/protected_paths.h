@@ -40,24 +40,34 @@ private:
 
 // The folders that hold many programs' files by nature and are no program's
 // own folder: a drive, the Windows folder with System32 and SysWOW64, Program
-// Files with its Common Files, Users, ProgramData, a profile with its AppData,
+// Files with its Common Files (both, on any drive, and wherever the machine's
+// environment puts them), Users, ProgramData, a profile with its AppData,
 // Local, LocalLow and Roaming and Local's Microsoft, Packages, Programs and
 // Temp, the shell folders and the folders that hold them, the Recycle Bin and
 // System Volume Information with everything below them, a server or share
-// itself. The machine's profiles and shell folders are read once, when made.
+// itself. The machine's profiles, shell folders and environment are read
+// once, when made.
 class SharedRoots {
 public:
     SharedRoots();
-    // The folder as written (no short names read long); a path that names no
-    // fixed place counts as one.
+    // The folder as written (no short names read long), its folder streams
+    // read (folderStreamsRead); a path that names no fixed place, or no
+    // folder, counts as one.
     bool isSharedRoot(const std::string& folder) const;
     // Whether the folder lies in the Windows folder or in a Common Files
-    // folder, where programs keep the files they share.
+    // folder (as the environment's SystemRoot, CommonProgramFiles,
+    // CommonProgramFiles(x86) and CommonProgramW6432 name them, and by their
+    // usual names on any drive), where programs keep the files they share.
     bool inSystemFolders(const std::string& folder) const;
 
 private:
     std::vector<std::wstring> profiles_;
     std::vector<std::wstring> shellFolders_;
+    // Normal forms, where the machine's environment puts them: the Windows
+    // and Common Files folders, and the Program Files folders with the
+    // Windows folder's System32 and SysWOW64.
+    std::vector<std::wstring> systemFolders_;
+    std::vector<std::wstring> machineRoots_;
     // The normal forms of the profiles' and shell folders' shared roots that
     // are written in ASCII alone: a folder so written is looked up here.
     std::unordered_set<std::string> asciiRoots_;

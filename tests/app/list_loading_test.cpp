@@ -39,6 +39,26 @@ void builtList(UninstallerWindow& w, bool allowCache) {
     QMetaObject::invokeMethod(&w, "built_list", Qt::DirectConnection, Q_ARG(bool, allowCache));
 }
 
+// What the window shows once its list is filled from a live scan or from the
+// cache: its rows as "name|size|folder", sorted, one a line, and its status bar.
+struct ShownList {
+    std::string rows;
+    std::string status;
+};
+
+ShownList shownList(bool fromCache) {
+    UninstallerWindow w;
+    w.buildUi();
+    builtList(w, fromCache);
+    QMetaObject::invokeMethod(&w, "loadSoftwareList", Qt::DirectConnection);
+    auto* table = w.findChild<QTableWidget*>();
+    QStringList rows;
+    for (int row = 0; row < table->rowCount(); ++row)
+        rows << table->item(row, 0)->text() + "|" + table->item(row, 3)->text() + "|" + table->item(row, 5)->text();
+    rows.sort();
+    return {rows.join("\n").toStdString(), w.statusBar()->currentMessage().toStdString()};
+}
+
 }  // namespace
 
 TEST(ListLoading, LiveScanReadsEveryEntryAndWritesTheCache) {
@@ -161,17 +181,56 @@ TEST(ListLoading, EveryProgramShowsItsOwnBytesAndTheTotalCountsThemOnce) {
                                   "Northwind Office|0.00 B|",
                                   "Northwind Writer|4.00 KB|C:\\Northwind\\Writer"};
     for (bool fromCache : {false, true}) {
-        UninstallerWindow w;
-        w.buildUi();
-        builtList(w, fromCache);
-        QMetaObject::invokeMethod(&w, "loadSoftwareList", Qt::DirectConnection);
-        auto* table = w.findChild<QTableWidget*>();
-        QStringList rows;
-        for (int row = 0; row < table->rowCount(); ++row)
-            rows << table->item(row, 0)->text() + "|" + table->item(row, 3)->text() + "|" + table->item(row, 5)->text();
-        rows.sort();
-        EXPECT_EQ(rows.join("\n").toStdString(), expected.join("\n").toStdString()) << fromCache;
-        EXPECT_EQ(w.statusBar()->currentMessage(), QString::fromUtf8("已找到：6，总大小：19.00 KB")) << fromCache;
+        const ShownList shown = shownList(fromCache);
+        EXPECT_EQ(shown.rows, expected.join("\n").toStdString()) << fromCache;
+        EXPECT_EQ(shown.status, "已找到：6，总大小：19.00 KB") << fromCache;
+    }
+}
+
+// A small machine with three Windows Installer products: one whose entry
+// records a folder of data inside another program's folder, a 32-bit one
+// with a shared file where the machine keeps its 32-bit Common Files, and one
+// whose entry records the Windows folder written as its index stream. Each
+// row shows the folder Windows opens for it and its own bytes, the Windows
+// folder nobody's, and the total counts every byte once, after a live scan
+// and after a load from the cache alike.
+TEST(ListLoading, InstallerProductsShowTheFoldersWindowsOpensAndTheirOwnBytes) {
+    AppFixture m;
+    const std::string hubData = "{6B1C2D3E-4F50-4A61-8B72-9C83D4E5F601}";
+    const std::string pad = "{6B1C2D3E-4F50-4A61-8B72-9C83D4E5F602}";
+    const std::string shellKit = "{6B1C2D3E-4F50-4A61-8B72-9C83D4E5F603}";
+    m.setting("environment", "ProgramFiles(x86)", "C:\\Programme (x86)")
+        .setting("environment", "CommonProgramFiles(x86)", "C:\\Programme (x86)\\Gemeinsame Dateien");
+    m.file("C:\\Hub\\hub.exe", std::string(8192, 'x'))
+        .file("C:\\Hub\\unins000.exe")
+        .file("C:\\Hub\\Data\\maps.dat", std::string(4096, 'x'))
+        .file("C:\\Programme (x86)\\Northwind\\Pad\\pad.exe", std::string(2048, 'x'))
+        .file("C:\\Programme (x86)\\Gemeinsame Dateien\\Northwind\\share.dll", std::string(1024, 'x'))
+        .installerProduct(pad, {"C:\\Programme (x86)\\Northwind\\Pad\\pad.exe",
+                                "C:\\Programme (x86)\\Gemeinsame Dateien\\Northwind\\share.dll"})
+        .file("C:\\Windows\\explorer.exe", std::string(1024, 'x'))
+        // The hosted drives keep a name with a colon as a folder of its own:
+        // it stands for the Windows folder, which Windows opens for that name.
+        .file("C:\\Windows::$INDEX_ALLOCATION\\explorer.exe", std::string(1024, 'x'));
+    const std::string uninstall = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+    auto product = [](const std::string& key, const std::string& code, const std::string& name,
+                      const std::string& folder) {
+        return key + code + "]\n\"DisplayName\"=\"" + name + "\"\n\"UninstallString\"=\"MsiExec.exe /X" + code +
+               "\"\n\"WindowsInstaller\"=dword:00000001\n" +
+               (folder.empty() ? "" : "\"InstallLocation\"=\"" + FixtureMachine::regEscaped(folder) + "\"\n") + "\n";
+    };
+    m.registry(uninstall + "Hub]\n\"DisplayName\"=\"Hub\"\n\"InstallLocation\"=\"C:\\\\Hub\\\\\"\n"
+               "\"UninstallString\"=\"C:\\\\Hub\\\\unins000.exe\"\n\n" +
+               product(uninstall, hubData, "Hub Data", "C:\\Hub\\Data\\") +
+               product("[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\",
+                       pad, "Pad", "") +
+               product(uninstall, shellKit, "Shell Kit", "C:\\Windows::$INDEX_ALLOCATION"));
+    const QStringList expected = {"Hub Data|4.00 KB|C:\\Hub\\Data\\", "Hub|8.00 KB|C:\\Hub\\",
+                                  "Pad|2.00 KB|C:\\Programme (x86)\\Northwind\\Pad", "Shell Kit|0.00 B|C:\\Windows"};
+    for (bool fromCache : {false, true}) {
+        const ShownList shown = shownList(fromCache);
+        EXPECT_EQ(shown.rows, expected.join("\n").toStdString()) << fromCache;
+        EXPECT_EQ(shown.status, "已找到：4，总大小：14.00 KB") << fromCache;
     }
 }
 

@@ -174,6 +174,11 @@ TEST(SharedFolderSizes, EveryProgramKeepsItsOwnBytes) {
          {7168, 50}},
         {"Program Files itself", {{"C:\\Program Files", 0, '-'}, {"C:\\Program Files\\Tool", 60, '-'}}, {0, 60}},
         {"a drive", {{"D:\\", 0, '-'}, {"D:\\Tool", 60, '-'}}, {0, 60}},
+        // As a list cache may hold it; the hosted drives keep the name as a
+        // folder of its own, standing for the Windows folder Windows opens.
+        {"the Windows folder written as its index stream",
+         {{"C:\\Windows::$INDEX_ALLOCATION", 100, '-'}, {"C:\\Windows\\Tool", 60, '-'}},
+         {0, 60}},
         {"a drive that states a size keeps it", {{"D:\\", 0, 'S'}, {"D:\\Tool", 60, '-'}}, {7168, 60}},
         {"a profile, and the user's programs folder",
          {{"C:\\Users\\User", 0, '-'},
