@@ -54,7 +54,8 @@ void TableHeader::paintSection(QPainter* painter, const QRect& rect, int logical
     // Where the style would put the label, moved into the room; drawn from
     // there, left to right.
     const int width = metrics.horizontalAdvance(option.text);
-    const QRect placed = QStyle::alignedRect(option.direction, option.textAlignment, QSize(width, label.height()), label);
+    const QRect placed =
+        QStyle::alignedRect(option.direction, option.textAlignment, QSize(width, label.height()), label);
     const int left = std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() + 1 - width));
     option.rect = QRect(QPoint(left, label.top()), QPoint(room.right(), label.bottom()));
     option.textAlignment = (option.textAlignment & Qt::AlignVertical_Mask) | Qt::AlignLeft | Qt::AlignAbsolute;

@@ -39,7 +39,8 @@ int titleBarWidth(const QWidget& window) {
     font.setWeight(caption.fontWeight > 0 ? static_cast<QFont::Weight>(std::clamp(caption.fontWeight, 1, 1000))
                                           : QFont::Normal);
     font.setItalic(caption.italic);
-    const int text = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(shownTitle(window.windowTitle()))));
+    const qreal title = QFontMetricsF(font).horizontalAdvance(shownTitle(window.windowTitle()));
+    const int text = static_cast<int>(std::ceil(title));
     const int button = static_cast<int>(std::ceil(caption.buttonWidth / ratio));
     const int height = static_cast<int>(std::ceil(caption.buttonHeight / ratio));
     // The icon (as wide as the bar is high) before the title, up to three
