@@ -12,6 +12,19 @@ const QColor kMark(255, 214, 0, 90);
 // The marked characters of a row that is not selected.
 const QColor kMatchText(176, 96, 0);
 
+// The colour the theme gives a row's ground, opaque. Over a background
+// picture the theme's rows are translucent, and the plain rows' colour is not
+// in the palette at all (the style sheet paints it; the palette's brush is
+// empty): the other rows' colour stands in, the nearest the palette knows of.
+// Without either, the ground the row's text is written for.
+QColor rowGround(const QPalette& palette, QPalette::ColorGroup group, QPalette::ColorRole role) {
+    const QPalette::ColorRole other = role == QPalette::Base ? QPalette::AlternateBase : QPalette::Base;
+    for (const QPalette::ColorRole candidate : {role, other})
+        if (palette.brush(group, candidate).style() == Qt::SolidPattern)
+            return QColor(palette.color(group, candidate).rgb());
+    return relativeLuminance(palette.color(group, QPalette::Text)) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 qsizetype commonPrefix(QStringView a, QStringView b) {
     qsizetype n = 0;
     while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
@@ -74,8 +87,9 @@ void HighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QPalette::ColorRole groundRole = selected ? QPalette::Highlight
                                            : (copy.features & QStyleOptionViewItem::Alternate) ? QPalette::AlternateBase
                                                                                                : QPalette::Base;
-    const QColor ground = copy.palette.color(group, groundRole);
-    QColor fill = composited(kMark, ground);
+    // The mark is opaque: whatever lies beneath (a background picture, a
+    // translucent row, the hover colour) never changes how it reads.
+    QColor fill = composited(kMark, rowGround(copy.palette, group, groundRole));
     const QColor preferred = selected ? copy.palette.color(group, QPalette::HighlightedText) : kMatchText;
     const QColor pen = readableAgainst(preferred, fill);
     fill = readableAgainst(fill, pen);

@@ -13,11 +13,9 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+#include "app/title_bar.h"
 
-// What a title bar takes besides its text: the window's icon, the caption's
-// padding and up to three buttons, on Windows and on the usual desktops.
-constexpr int kTitleBarExtras = 150;
+namespace {
 
 // Where a path stops at the latest: a quote, a character no Windows path
 // holds, or the punctuation of the sentence around it.
@@ -214,8 +212,7 @@ void layOutMessageBox(QMessageBox& box) {
         for (const QString& line : lines.split(u'\n'))
             widest = std::max(widest, static_cast<int>(std::ceil(metrics.horizontalAdvance(line))) + 1);
     }
-    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
-    widest = std::max(widest, title.horizontalAdvance(box.windowTitle()) + kTitleBarExtras - besides);
+    widest = std::max(widest, titleBarWidth(box) - besides);
     for (QLabel* label : labels) label->setMinimumWidth(widest);
 
     // What is copied from the box (the whole box, or a selection) is the

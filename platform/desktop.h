@@ -30,4 +30,24 @@ std::optional<std::wstring> processImagePath(std::uint32_t processId);
 // Wallpaper of HKEY_CURRENT_USER\Control Panel\Desktop.
 bool desktopWallpaperPath(std::wstring* path);
 
+// The title bars of top-level windows: the font of their titles and the size
+// of their buttons, in pixels of the system's DPI.
+struct CaptionMetrics {
+    std::wstring fontFace;  // lfCaptionFont.lfFaceName
+    int fontHeight = 0;     // lfCaptionFont.lfHeight: below 0 the characters' height, above 0 the cell's
+    int fontWeight = 0;     // lfCaptionFont.lfWeight: 400 normal, 700 bold, 0 the font's own
+    bool italic = false;    // lfCaptionFont.lfItalic
+    int buttonWidth = 0;    // iCaptionWidth: a title-bar button's width
+    int buttonHeight = 0;   // iCaptionHeight: its height
+};
+
+// SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(NONCLIENTMETRICSW),
+// &metrics, 0): the caption font and button size of title bars; false when the
+// call fails. The hosted machine keeps them where Windows does, under
+// HKEY_CURRENT_USER\Control Panel\Desktop\WindowMetrics (CaptionFont, a
+// LOGFONTW; CaptionWidth and CaptionHeight, negative in twips); where those
+// are missing or damaged it answers the title bars the host's window manager
+// draws its windows with (platform/README.md).
+bool captionMetrics(CaptionMetrics* metrics);
+
 }  // namespace platform

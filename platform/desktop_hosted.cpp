@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
-
+#include <cstdlib>
 #include <cwchar>
+#include <map>
 
 #include "platform/hosted/ini.h"
 #include "platform/registry.h"
@@ -63,6 +63,54 @@ std::vector<ListedWindow> listedWindows() {
     return windows;
 }
 
+// The title bars of the hosted machine's windows are the host window
+// manager's: the common ones draw titles in a sans-serif up to a bold 11 pt
+// (15 pixels at 96 DPI), with buttons that 36 by 22 pixels make room for.
+const CaptionMetrics kHostTitleBars = {L"Sans", -15, 700, false, 36, 22};
+
+constexpr wchar_t kWindowMetrics[] = L"Control Panel\\Desktop\\WindowMetrics";
+constexpr std::uint32_t kLogFontBytes = 92;  // LOGFONTW with 16-bit characters
+constexpr std::uint32_t kFaceOffset = 28, kFaceUnits = 32;
+
+std::int32_t littleEndian32(const std::uint8_t* bytes) {
+    return static_cast<std::int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
+                                     static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+// CaptionFont: a LOGFONTW of 92 bytes with a height and a face name.
+bool readCaptionFont(RegHandle key, CaptionMetrics* metrics) {
+    std::uint8_t font[kLogFontBytes] = {};
+    std::uint32_t type = 0, bytes = sizeof(font);
+    if (regQueryValue(key, L"CaptionFont", &type, font, &bytes) != 0 || type != kRegBinary || bytes != kLogFontBytes)
+        return false;
+    std::wstring face;
+    for (std::uint32_t i = 0; i < kFaceUnits; ++i) {
+        const wchar_t unit = static_cast<wchar_t>(font[kFaceOffset + 2 * i] | font[kFaceOffset + 2 * i + 1] << 8);
+        if (unit == 0) break;
+        face += unit;
+    }
+    const std::int32_t height = littleEndian32(font), weight = littleEndian32(font + 16);
+    if (face.empty() || height == 0 || weight < 0 || weight > 1000) return false;
+    metrics->fontFace = face;
+    metrics->fontHeight = height;
+    metrics->fontWeight = weight;
+    metrics->italic = font[20] != 0;
+    return true;
+}
+
+// CaptionWidth, CaptionHeight: a number as text, negative in twips (15 to a
+// pixel at 96 DPI), else in pixels; 0 when missing or damaged.
+int readCaptionSize(RegHandle key, const wchar_t* name) {
+    wchar_t text[16] = {};
+    std::uint32_t type = 0, bytes = sizeof(text) - sizeof(wchar_t);
+    if (regQueryValue(key, name, &type, text, &bytes) != 0 || type != kRegSz) return 0;
+    wchar_t* end = nullptr;
+    const long value = std::wcstol(text, &end, 10);
+    if (end == text || *end != L'\0' || value < -15000) return 0;
+    const long pixels = value < 0 ? (-value + 7) / 15 : value;
+    return pixels > 0 && pixels <= 1000 ? static_cast<int>(pixels) : 0;
+}
+
 }  // namespace
 
 std::vector<TopLevelWindow> topLevelWindows() {
@@ -88,6 +136,17 @@ bool desktopWallpaperPath(std::wstring* path) {
     regCloseKey(key);
     // Windows keeps at most 259 units; anything else there is no wallpaper.
     if (status == 0 && (type == kRegSz || type == kRegExpandSz)) path->assign(buffer, std::wcslen(buffer));
+    return true;
+}
+
+bool captionMetrics(CaptionMetrics* metrics) {
+    *metrics = kHostTitleBars;
+    RegHandle key = 0;
+    if (regOpenKey(kHkeyCurrentUser, kWindowMetrics, kKeyRead, &key) != 0) return true;
+    readCaptionFont(key, metrics);
+    if (const int width = readCaptionSize(key, L"CaptionWidth")) metrics->buttonWidth = width;
+    if (const int height = readCaptionSize(key, L"CaptionHeight")) metrics->buttonHeight = height;
+    regCloseKey(key);
     return true;
 }
 

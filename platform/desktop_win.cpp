@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <utility>
 
 namespace platform {
@@ -47,6 +48,20 @@ bool desktopWallpaperPath(std::wstring* path) {
     if (!SystemParametersInfoW(SPI_GETDESKWALLPAPER, 260, buffer, 0)) return false;
     buffer[259] = L'\0';
     *path = buffer;
+    return true;
+}
+
+bool captionMetrics(CaptionMetrics* metrics) {
+    NONCLIENTMETRICSW all = {};
+    all.cbSize = sizeof(all);
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, all.cbSize, &all, 0)) return false;
+    const LOGFONTW& font = all.lfCaptionFont;
+    metrics->fontFace.assign(font.lfFaceName, wcsnlen(font.lfFaceName, LF_FACESIZE));
+    metrics->fontHeight = font.lfHeight;
+    metrics->fontWeight = font.lfWeight;
+    metrics->italic = font.lfItalic != 0;
+    metrics->buttonWidth = all.iCaptionWidth;
+    metrics->buttonHeight = all.iCaptionHeight;
     return true;
 }
 

@@ -221,7 +221,8 @@ void UninstallerWindow::showBatchLeftoverDialog(const std::vector<SoftwareInfo*>
         const PathDeletionReport report = deleteLeftovers(plan, softwareList);
         if (!report.allDone()) {
             MessageBox::warning(&dialog, langText(15).toString(),
-                                langText(26).toString() + "\n\n" + describeDeleteFailure(report));
+                                langText(26).toString() + "\n\n" + describeDeleteFailure(report) +
+                                    remainderSentence(report));
             return;
         }
         MessageBox::information(&dialog, langText(13).toString(), langText(25).toString());

@@ -58,10 +58,8 @@ QString driveLabel(const std::string& path) {
 QString remainderSentence(const PathDeletionReport& report) {
     const int deleted = report.deleted();
     const int remaining = report.count(PathOutcome::Refused) + report.count(PathOutcome::Failed);
-    if (deleted <= 0) return {};
     if (remaining > 0)
-        return QString::fromUtf8("\n\n已删除 %1 个，仍有 %2 个残留未删除（可能被占用或无权限）。")
-            .arg(deleted)
-            .arg(remaining);
-    return QString::fromUtf8("\n\n已删除 %1 个残留。").arg(deleted);
+        return QString::fromUtf8("\n\n已删除 %1 个，仍有 %2 个残留未删除。").arg(deleted).arg(remaining);
+    if (deleted > 0) return QString::fromUtf8("\n\n已删除 %1 个残留。").arg(deleted);
+    return {};
 }

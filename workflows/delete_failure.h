@@ -19,7 +19,9 @@ QString describeDeleteFailure(const PathDeletionReport& report);
 // The drive label of a path, as the failure sentence names it: "D: 盘", or
 // "该磁盘" for a path without a drive letter.
 QString driveLabel(const std::string& path);
-// The sentence appended after a failed deletion: how many of the shown paths
-// this deletion took away and how many it left (refused or failed); empty
-// when none went.
+// The sentence appended after a deletion's explanation: how many of the
+// shown paths this deletion took away and how many it left (refused or
+// failed), also when none went; how many went when none stayed; empty when
+// nothing went and nothing stayed (every path was gone already). Why they
+// stayed is the explanation's to say, once.
 QString remainderSentence(const PathDeletionReport& report);

@@ -130,7 +130,8 @@ void UninstallerWindow::scanAllResiduals() {
         appendHistory(QString::fromUtf8("全局残留清理"), everyEntry, false, QString::fromUtf8("部分删除失败"));
         MessageBox::warning(&dialog, QString::fromUtf8("部分失败"),
                             QString::fromUtf8("部分残留未能删除（可能被占用或无权限）。\n\n%1")
-                                .arg(describeDeleteFailure(report)));
+                                    .arg(describeDeleteFailure(report)) +
+                                remainderSentence(report));
     });
     runModal(dialog);
 

@@ -31,6 +31,15 @@ void refuseSystemCritical(QWidget* parent, const SoftwareInfo& entry, const char
     MessageBox::critical(parent, QString::fromUtf8("禁止删除"), QString::fromUtf8(refusal));
 }
 
+// The leftover paths a deletion took away (recycled, or links removed), in list order.
+std::vector<std::string> goneLeftovers(const PathDeletionReport& report) {
+    std::vector<std::string> gone;
+    for (size_t i = 0; i < report.outcomes.size(); ++i)
+        if (report.outcomes[i] == PathOutcome::Recycled || report.outcomes[i] == PathOutcome::Removed)
+            gone.push_back(report.paths[i]);
+    return gone;
+}
+
 }  // namespace
 
 void UninstallerWindow::deleteRegistryEntry() {
@@ -97,28 +106,31 @@ void UninstallerWindow::forceDeleteEntry() {
     const bool keyDeleted = deleteRegistryKey(entry.hive, entry.regPath);
     busy = false;
 
-    const QString failureNote =
-        report.allDone() ? QString() : QString::fromUtf8("\n（部分残留文件删除失败：%1）").arg(describeDeleteFailure(report));
+    // What became of the paths found, said once in either box: how many
+    // went, and how many stayed and why.
+    const int stayed = report.count(PathOutcome::Refused) + report.count(PathOutcome::Failed);
+    const QString deleted = QString::number(report.deleted());
+    QString diskNote = QString::fromUtf8("\n未发现可删除的磁盘残留目录。");
+    if (!paths.empty() && stayed == 0) diskNote = QString::fromUtf8("\n已一并删除 %1 个磁盘残留/目录。").arg(deleted);
+    if (stayed > 0)
+        diskNote = QString::fromUtf8("\n已一并删除 %1 个磁盘残留/目录，仍有 %2 个未删除。\n（%3）")
+                       .arg(deleted, QString::number(stayed), describeDeleteFailure(report));
     if (!keyDeleted) {
         // Files that went are reported even though the entry stays.
-        std::vector<std::string> gone;
-        for (size_t i = 0; i < report.outcomes.size(); ++i)
-            if (report.outcomes[i] == PathOutcome::Recycled || report.outcomes[i] == PathOutcome::Removed)
-                gone.push_back(report.paths[i]);
         QString text = QString::fromUtf8(kKeyNotDeleted);
-        if (!gone.empty())
-            text += QString::fromUtf8("\n\n已删除的磁盘残留/目录（%1 个）：\n").arg(QString::number(gone.size())) +
-                    pathLines(gone).chopped(1) + failureNote;
+        if (!paths.empty()) text += "\n" + diskNote;
+        const std::vector<std::string> gone = goneLeftovers(report);
+        if (!gone.empty()) text += QString::fromUtf8("\n\n已删除的磁盘残留/目录：\n") + pathLines(gone).chopped(1);
         MessageBox::critical(this, QString::fromUtf8("失败"), text);
         appendHistory(QString::fromUtf8("强制删除"), name, false, QString::fromUtf8("删除注册表项失败"));
         return;
     }
-    const QString deleted = QString::number(report.deleted());
-    const QString diskNote = paths.empty()
-                                 ? QString::fromUtf8("\n未发现可删除的磁盘残留目录。")
-                                 : QString::fromUtf8("\n已一并删除 %1 个磁盘残留/目录。").arg(deleted) + failureNote;
-    MessageBox::information(this, QString::fromUtf8("已完成"),
-                            QString::fromUtf8("已强制删除该软件条目。%1").arg(diskNote));
+    // The entry is gone; a leftover that stayed makes the result a warning.
+    const QString result = QString::fromUtf8("已强制删除该软件条目。%1").arg(diskNote);
+    if (stayed > 0)
+        MessageBox::warning(this, QString::fromUtf8("部分失败"), result);
+    else
+        MessageBox::information(this, QString::fromUtf8("已完成"), result);
     appendHistory(QString::fromUtf8("强制删除"), name, true, QString::fromUtf8("注册表项 + %1 个磁盘残留").arg(deleted));
     built_list(false);
     loadSoftwareList();

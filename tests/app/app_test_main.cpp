@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName("Talvoran");
+    QApplication::setApplicationDisplayName("Talvoran");
     QApplication::setApplicationVersion("0.1.0");
     loadLanguageTable();
     // A window closed without a tray would end the whole test run with code 0,

@@ -152,3 +152,84 @@ TEST(HighlightDelegate, MarksStayOnTheShownTextAndReadInBothThemes) {
         }
     }
 }
+
+// Marks on plain and alternate rows, selected or not, in both themes, without
+// and with a light or a dark background picture behind the translucent
+// table: as the window shows them, a marked character reads on its mark, and
+// on a row not selected the mark is a tint of the row's ground (a light row
+// gets no dark block).
+TEST(HighlightDelegate, MarksReadOnEveryRowOverABackgroundPicture) {
+    AppFixture m;
+    std::vector<SoftwareInfo> list(4);
+    for (size_t i = 0; i < list.size(); ++i) {
+        list[i].displayName = "Tape Recorder " + std::to_string(i + 1);
+        list[i].publisher = "Nobody";
+    }
+    UninstallerWindow w;
+    w.buildUi();
+    WindowTestAccess::showList(w, list);
+    w.resize(900, 420);
+    w.show();
+    QTableWidget* table = w.softwareTable();
+    ASSERT_TRUE(table->alternatingRowColors());
+    auto* search = w.findChild<QLineEdit*>();
+    // Rows 0 and 1 as they are, rows 2 and 3 selected: each kind of row once
+    // plain (even) and once alternate (odd).
+    for (int row : {2, 3})
+        table->selectionModel()->select(table->model()->index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    const struct Picture {
+        const char* name;
+        QColor colour;
+    } pictures[] = {{"no picture", QColor()}, {"light picture", QColor(236, 228, 210)},
+                    {"dark picture", QColor(24, 30, 44)}};
+    for (const Picture& picture : pictures) {
+        QPixmap pixmap;
+        if (picture.colour.isValid()) {
+            pixmap = QPixmap(320, 200);
+            pixmap.fill(picture.colour);
+        }
+        WindowTestAccess::setBackground(w, pixmap);
+        for (const int theme : {0, 1}) {
+            QMetaObject::invokeMethod(&w, "setTheme", Qt::DirectConnection, Q_ARG(int, theme));
+            search->clear();
+            QCoreApplication::processEvents();
+            const QImage plain = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            search->setText("e");
+            QCoreApplication::processEvents();
+            const QImage marked = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(plain.size(), marked.size());
+            for (int row = 0; row < 4; ++row) {
+                SCOPED_TRACE(testing::Message() << picture.name << ", theme " << theme << ", row " << row
+                                                << (row % 2 ? " (alternate)" : " (plain)") << (row >= 2 ? ", selected" : ""));
+                QRect cell = table->visualRect(table->model()->index(row, 0));
+                cell.moveTopLeft(table->viewport()->mapTo(&w, cell.topLeft()));
+                // The row's ground (right of the short name) and the ink that
+                // stands out most from it: the row's own text colour.
+                const QColor ground = plain.pixelColor(cell.right() - 3, cell.center().y());
+                QColor text = ground;
+                QMap<QRgb, int> markColours;
+                for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+                    for (int x = cell.left() + 1; x < cell.right(); ++x) {
+                        const QColor before = plain.pixelColor(x, y);
+                        if (contrastRatio(before, ground) > contrastRatio(text, ground)) text = before;
+                        if (before.rgb() != marked.pixel(x, y)) ++markColours[marked.pixel(x, y)];
+                    }
+                ASSERT_GT(markColours.size(), 3) << "nothing was marked";
+                const QColor fill(std::max_element(markColours.keyValueBegin(), markColours.keyValueEnd(),
+                                                   [](auto a, auto b) { return a.second < b.second; })
+                                      ->first);
+                double marking = 1;
+                for (auto it = markColours.keyBegin(); it != markColours.keyEnd(); ++it)
+                    marking = std::max(marking, contrastRatio(QColor(*it), fill));
+                const std::string colours = "mark " + fill.name().toStdString() + " on " + ground.name().toStdString() +
+                                            " with text " + text.name().toStdString();
+                EXPECT_GE(marking, kReadableContrast) << colours;
+                if (row < 2) {
+                    EXPECT_LT(contrastRatio(fill, ground), contrastRatio(fill, text)) << colours << ": not a tint of its row";
+                }
+            }
+        }
+    }
+}

@@ -32,7 +32,14 @@ struct WindowTestAccess {
     static QAction* autoStartAction(UninstallerWindow& w) { return w.autoStartAction; }
     static QThread* iconThread(UninstallerWindow& w) { return w.iconThread; }
     static int runningIconLoaders(UninstallerWindow& w) { return w.runningIconLoaders; }
-    static void setBackground(UninstallerWindow& w, const QPixmap& picture) { w.background = picture; }
+    // A new picture, its scaled and blurred copies made afresh at the next
+    // paint, as when the user picks one.
+    static void setBackground(UninstallerWindow& w, const QPixmap& picture) {
+        w.background = picture;
+        w.scaledBackground = QPixmap();
+        w.scaledSize = QSize();
+        w.blurredBackground = QPixmap();
+    }
     static const QPixmap& background(UninstallerWindow& w) { return w.background; }
     // The View menu's entries by a short name: light, dark, blur, desktop, clear, dim0..2, mode0..2.
     static QAction* action(UninstallerWindow& w, const QString& name) {

@@ -192,3 +192,21 @@ TEST(DesktopContract, WallpaperPathIsTheUsersSetting) {
     ASSERT_TRUE(desktopWallpaperPath(&path));
     EXPECT_EQ(path, wallpaper);
 }
+
+// Windows reads the title bars' settings when the user logs on (Wine when its
+// server starts), so a case cannot set them; the hosted machine's own source
+// of them has its own test.
+TEST(DesktopContract, CaptionMetricsDescribeATitleBar) {
+    CaptionMetrics caption;
+    ASSERT_TRUE(captionMetrics(&caption));
+    EXPECT_FALSE(caption.fontFace.empty());
+    EXPECT_LT(caption.fontFace.size(), 32u) << "a LOGFONTW's face name holds 31 characters";
+    EXPECT_GE(std::abs(caption.fontHeight), 6);
+    EXPECT_LE(std::abs(caption.fontHeight), 200);
+    EXPECT_GE(caption.fontWeight, 0);
+    EXPECT_LE(caption.fontWeight, 1000);
+    EXPECT_GE(caption.buttonWidth, 8);
+    EXPECT_GE(caption.buttonHeight, 8);
+    EXPECT_LE(caption.buttonWidth, 400);
+    EXPECT_LE(caption.buttonHeight, 400);
+}

@@ -131,6 +131,22 @@ void FixtureMachine::stopPrograms() {
     programs_.clear();
 }
 
+FixtureMachine& FixtureMachine::titleBars(const std::string& fontFace, int fontHeight, int fontWeight,
+                                          int buttonWidth, int buttonHeight) {
+    std::vector<unsigned> font(92, 0);  // LOGFONTW: 16-bit characters, little-endian
+    for (int i = 0; i < 4; ++i) {
+        font[static_cast<size_t>(i)] = (static_cast<unsigned>(-fontHeight) >> (8 * i)) & 0xFF;
+        font[static_cast<size_t>(16 + i)] = (static_cast<unsigned>(fontWeight) >> (8 * i)) & 0xFF;
+    }
+    for (size_t i = 0; i < fontFace.size() && i < 31; ++i) font[28 + 2 * i] = static_cast<unsigned char>(fontFace[i]);
+    std::ostringstream text;
+    text << "[HKEY_CURRENT_USER\\Control Panel\\Desktop\\WindowMetrics]\n\"CaptionFont\"=hex:" << std::hex;
+    for (size_t i = 0; i < font.size(); ++i) text << (i ? "," : "") << (font[i] < 16 ? "0" : "") << font[i];
+    text << std::dec << "\n\"CaptionWidth\"=\"" << -15 * buttonWidth << "\"\n\"CaptionHeight\"=\"" << -15 * buttonHeight
+         << "\"\n";
+    return registry(text.str());
+}
+
 FixtureMachine& FixtureMachine::setting(const std::string& section, const std::string& key, const std::string& value) {
     // machine.ini is small: rewrite it with the value put into its section.
     fs::path ini = root_ / "machine.ini";

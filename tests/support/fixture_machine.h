@@ -46,6 +46,11 @@ public:
     FixtureMachine& runningProgram(const std::string& windowsPath);
     // Ends every program runningProgram started, and waits for each.
     void stopPrograms();
+    // The title bars' settings as Windows keeps them, under HKEY_CURRENT_USER\Control Panel\Desktop\WindowMetrics:
+    // the caption font (a LOGFONTW: its face, its characters' height in pixels, its weight) and the size of the
+    // caption buttons in pixels (kept in twips).
+    FixtureMachine& titleBars(const std::string& fontFace, int fontHeight, int fontWeight, int buttonWidth,
+                              int buttonHeight);
     // Sets one machine.ini value.
     FixtureMachine& setting(const std::string& section, const std::string& key, const std::string& value);
 

@@ -212,7 +212,7 @@ TEST(BatchUninstall, CleanAllDeletesEverythingOrExplainsAndStays) {
         EXPECT_EQ(MessageBox::answeredBoxes()[2].buttons, QMessageBox::Yes | QMessageBox::No);
         if (inUse) {
             EXPECT_EQ(boxes[3], langText(15).toString() + "|" + langText(26).toString() + "\n\n" +
-                                    describeDeleteFailure(paths));
+                                    describeDeleteFailure(paths) + QString::fromUtf8("\n\n已删除 1 个，仍有 1 个残留未删除。"));
             EXPECT_EQ(m.historyRecords().size(), 2) << "the two uninstalls only";
         } else {
             EXPECT_EQ(boxes[3], langText(13).toString() + "|" + langText(25).toString());

@@ -71,10 +71,11 @@ TEST(DeleteFailure, DriveLabelAndRemainder) {
         std::vector<PathOutcome> outcomes;
         const char* sentence;
     } remainders[] = {
-        {{O::Recycled, O::Failed, O::Refused}, "\n\n已删除 1 个，仍有 2 个残留未删除（可能被占用或无权限）。"},
+        {{O::Recycled, O::Failed, O::Refused}, "\n\n已删除 1 个，仍有 2 个残留未删除。"},
         {{O::Recycled, O::Removed, O::Missing}, "\n\n已删除 2 个残留。"},
-        {{O::Failed, O::Refused}, ""},
-        {{O::Missing, O::Failed}, ""},
+        {{O::Failed, O::Refused}, "\n\n已删除 0 个，仍有 2 个残留未删除。"},
+        {{O::Missing, O::Failed}, "\n\n已删除 0 个，仍有 1 个残留未删除。"},
+        {{O::Missing}, ""},
         {{}, ""},
     };
     for (const auto& r : remainders) {

@@ -120,7 +120,7 @@ TEST_F(LeftoverCheck, PartialFailureIsRecordedAndKeepsTheResult) {
     EXPECT_EQ(boxes()[1].icon, QMessageBox::Warning);
     EXPECT_EQ(boxes()[1].title, u("部分失败"));
     EXPECT_EQ(boxes()[1].text, u("部分残留未能删除（可能被占用或无权限）。\n\n部分残留文件删除失败，"
-                                 "可能正被其它程序占用。请关闭相关程序后重试。"));
+                                 "可能正被其它程序占用。请关闭相关程序后重试。\n\n已删除 2 个，仍有 1 个残留未删除。"));
     EXPECT_FALSE(exists(kRoaming + "\\Ghost"));
     EXPECT_TRUE(exists("D:\\Apps\\img src=x b Bold b\\m.dat"));
     EXPECT_EQ(history(), (std::vector<HistoryLine>{{u("全局残留清理"), u("(全部残留项)"), false, u("部分删除失败")}}));

@@ -130,7 +130,7 @@ TEST_F(LeftoverFlows, FailedDeleteAllKeepsTheDialogOpenForAnotherTry) {
     EXPECT_EQ(boxes()[1].icon, QMessageBox::Warning);
     EXPECT_EQ(boxes()[1].title, langString(15));
     EXPECT_EQ(boxes()[1].text, langString(26) + "\n\n" + u("部分残留文件删除失败，可能正被其它程序占用。请关闭相关程序后重试。") +
-                                   u("\n\n已删除 1 个，仍有 2 个残留未删除（可能被占用或无权限）。"));
+                                   u("\n\n已删除 1 个，仍有 2 个残留未删除。"));
     EXPECT_EQ(boxes()[3].text, langString(25));
     for (const auto& path : ghostPaths) EXPECT_FALSE(exists(path)) << path;
     // The second press deleted the two paths the first left; the shortcut was gone already.
@@ -221,8 +221,8 @@ TEST_F(LeftoverFlows, BatchNamesEveryPathAndSaysWhatCanBeRestored) {
     run("batchDeleteResiduals");
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_EQ(boxes()[1].title, langString(15));
-    EXPECT_EQ(boxes()[1].text,
-              langString(26) + "\n\n" + u("部分残留文件删除失败，可能正被其它程序占用。请关闭相关程序后重试。"));
+    EXPECT_EQ(boxes()[1].text, langString(26) + "\n\n" + u("部分残留文件删除失败，可能正被其它程序占用。请关闭相关程序后重试。") +
+                                   u("\n\n已删除 0 个，仍有 1 个残留未删除。"));
     EXPECT_TRUE(exists("D:\\Apps\\Ghost\\again.bin"));
 }
 
@@ -236,7 +236,7 @@ TEST_F(LeftoverFlows, BatchFailureExplainsAndCountsWhatRemains) {
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_EQ(boxes()[1].icon, QMessageBox::Warning);
     EXPECT_EQ(boxes()[1].text, langString(26) + "\n\n" + u("部分残留文件删除失败，可能正被其它程序占用。请关闭相关程序后重试。") +
-                                   u("\n\n已删除 2 个，仍有 1 个残留未删除（可能被占用或无权限）。"));
+                                   u("\n\n已删除 2 个，仍有 1 个残留未删除。"));
     EXPECT_EQ(rebuilds(), scansBefore);
     EXPECT_TRUE(exists("D:\\Apps\\Ghost\\data.bin"));
 }

@@ -161,9 +161,11 @@ TEST_F(EntryDeletion, ForcedDeletionWhoseKeyStaysStillReportsTheFilesItDeleted) 
     run("forceDeleteEntry");
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_EQ(boxes()[1].title, u("失败"));
-    EXPECT_EQ(boxes()[1].text, kKeyNotDeleted + u("\n\n已删除的磁盘残留/目录（1 个）：\n") +
-                                   QString::fromStdString(kRoaming + "\\Machine Tool") +
-                                   u("\n（部分残留文件删除失败：部分残留文件删除失败，可能正被其它程序占用。请关闭相关程序后重试。）"));
+    EXPECT_EQ(boxes()[1].text, kKeyNotDeleted +
+                                   u("\n\n已一并删除 1 个磁盘残留/目录，仍有 1 个未删除。\n"
+                                     "（部分残留文件删除失败，可能正被其它程序占用。请关闭相关程序后重试。）"
+                                     "\n\n已删除的磁盘残留/目录：\n") +
+                                   QString::fromStdString(kRoaming + "\\Machine Tool"));
     EXPECT_FALSE(exists(kRoaming + "\\Machine Tool"));
     EXPECT_TRUE(exists("D:\\Apps\\Machine\\tool.dat"));
     EXPECT_TRUE(listed("Machine Tool"));
