@@ -57,7 +57,15 @@ struct ProcText {
 
 ProcText readProcText(const fs::path& proc) {
     std::error_code ec;
-    return {fs::read_symlink(proc / "exe", ec).string(), readFile(proc / "cmdline")};
+    ProcText text{fs::read_symlink(proc / "exe", ec).string(), readFile(proc / "cmdline")};
+    // A process in the midst of starting a program has the program's image
+    // but not yet its command line and environment: a Windows process is seen
+    // only once it has both. Read again until it does (or has ended).
+    for (int again = 0; again < 1000 && !text.exe.empty() && text.cmdline.empty(); ++again) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        text = {fs::read_symlink(proc / "exe", ec).string(), readFile(proc / "cmdline")};
+    }
+    return text;
 }
 
 // A program or script that lies on the hosted machine is the process's image
@@ -105,7 +113,7 @@ using hosted::ProcStat;
 bool forkOfParent(const ProcText& text, const ProcStat& stat) {
     if (stat.parent <= 1 || text.exe.empty() || text.cmdline.empty()) return false;
     const auto parentStat = hosted::readProcStat(stat.parent);
-    if (!parentStat || parentStat->group != stat.group) return false;
+    if (!parentStat || parentStat->endedOrEnding() || parentStat->group != stat.group) return false;
     const ProcText parent = readProcText(fs::path("/proc") / std::to_string(stat.parent));
     return parent.exe == text.exe && parent.cmdline == text.cmdline;
 }
@@ -114,11 +122,13 @@ bool forkOfParent(const ProcText& text, const ProcStat& stat) {
 // that started a process; the host gives an orphan to another parent. Each
 // program the hosted shell starts leads its own process group, which its
 // descendants keep: a process whose host parent is outside its group was
-// orphaned and is reported as a child of the group's leader.
+// orphaned, and one whose parent is ending is about to be; either is
+// reported as a child of the group's leader, so that its descent from the
+// program never depends on a snapshot having caught its parent alive.
 std::uint32_t windowsParentOf(std::uint32_t pid, const ProcStat& stat) {
     if (stat.group == 0 || stat.group == pid || stat.group == stat.parent) return stat.parent;
     auto parentStat = hosted::readProcStat(stat.parent);
-    if (parentStat && parentStat->group == stat.group) return stat.parent;
+    if (parentStat && !parentStat->endedOrEnding() && parentStat->group == stat.group) return stat.parent;
     return stat.group;
 }
 
@@ -262,11 +272,17 @@ bool processSnapshot(std::vector<ProcessEntry>* processes) {
 long processCreationTime(std::uint32_t processId, std::uint64_t* creationTime) {
     constexpr long kErrorInvalidParameter = 87;
     constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ull;  // 1970-01-01 in 100 ns since 1601
-    // A host process that is none of the machine's does not run there.
-    if (!MachineView().ofMachine(processId)) return kErrorInvalidParameter;
     const auto stat = hosted::readProcStat(processId);
     const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
     if (!stat || ticksPerSecond <= 0) return kErrorInvalidParameter;
+    // A living host process that is none of the machine's does not run there.
+    // One that has ended can no longer tell whose it was; it keeps its time
+    // until it is collected, as a Windows process does while a handle is
+    // open: whoever saw it in a snapshot may still ask.
+    if (!stat->endedOrEnding() && !MachineView().ofMachine(processId)) {
+        const auto again = hosted::readProcStat(processId);
+        if (again && !again->endedOrEnding()) return kErrorInvalidParameter;
+    }
     const unsigned long long ticks = bootTicks() + stat->startTicks;
     *creationTime = kUnixEpochAsFileTime + ticks * (10000000ull / static_cast<unsigned long long>(ticksPerSecond));
     return 0;
