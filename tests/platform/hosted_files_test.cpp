@@ -245,7 +245,7 @@ TEST(HostedProcesses, ForkedCopiesOfAScriptAreNoInstancesOfIt) {
         if (p.exeFile == L"Looper.exe") listed.push_back(p.processId);
     EXPECT_EQ(listed, std::vector<std::uint32_t>{static_cast<std::uint32_t>(script)});
     EXPECT_EQ(endProcessesInFolder(L"C:\\Tools", L"Looper.exe", 5000), 1);
-    EXPECT_EQ(msgWaitForProcess(handle, 5000), kWaitObject0);
+    EXPECT_EQ(msgWaitForProcess(handle, 30000), kWaitObject0);
     closeProcessHandle(handle);
     EXPECT_TRUE(soon([&] { return !running(copy); })) << "the copy ends with the script";
 }

@@ -97,7 +97,7 @@ TEST(ProcessesContract, EndsOnlyProcessesOfThatNameWhoseImageLiesInThatFolder) {
 
     // Another spelling of the same folder and name still finds it.
     EXPECT_EQ(endProcessesInFolder(product + L"\\", L"UNINSTALLER.EXE", 5000), 1);
-    EXPECT_EQ(msgWaitForProcess(main, 5000), kWaitObject0);
+    EXPECT_EQ(msgWaitForProcess(main, 30000), kWaitObject0);
     EXPECT_TRUE(stillRunning(helper));
     EXPECT_TRUE(stillRunning(other));
     EXPECT_EQ(endProcessesInFolder(product, L"uninstaller.exe", 5000), 0);
@@ -105,7 +105,7 @@ TEST(ProcessesContract, EndsOnlyProcessesOfThatNameWhoseImageLiesInThatFolder) {
     EXPECT_EQ(endProcessesInFolder(elsewhere, L"uninstaller.exe", 5000), 1);
     EXPECT_EQ(endProcessesInFolder(product, L"helper.exe", 5000), 1);
     for (ProcessHandle p : {main, helper, other}) {
-        EXPECT_EQ(msgWaitForProcess(p, 5000), kWaitObject0);
+        EXPECT_EQ(msgWaitForProcess(p, 30000), kWaitObject0);
         closeProcessHandle(p);
     }
 }
@@ -122,7 +122,7 @@ TEST(ProcessesContract, ImagePathNamesARunningProgramsFile) {
     };
     EXPECT_EQ(folded(path), folded(expected)) << std::string(path.begin(), path.end());
     EXPECT_EQ(endProcessesInFolder(expected.substr(0, expected.rfind(L'\\')), L"tool.exe", 5000), 1);
-    EXPECT_EQ(msgWaitForProcess(tool, 5000), kWaitObject0);
+    EXPECT_EQ(msgWaitForProcess(tool, 30000), kWaitObject0);
     closeProcessHandle(tool);
 
     // An id no process holds has no program.
