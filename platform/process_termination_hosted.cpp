@@ -5,42 +5,15 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "platform/hosted/case_fold.h"
-#include "platform/hosted/machine.h"
 #include "platform/hosted/proc_stat.h"
 #include "platform/processes.h"
 
 namespace platform {
 namespace {
-
-namespace fs = std::filesystem;
-
-// Streamed through rdbuf: a process that ends while its file is read makes the
-// read fail (ESRCH), which this way ends the text instead of throwing.
-std::string procFile(std::uint32_t pid, const char* name) {
-    std::ifstream in(fs::path("/proc") / std::to_string(pid) / name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Only programs of this machine are its processes: a host process that merely
-// shares a name (or any process of another hosted machine) is never touched.
-bool runsProgramOfThisMachine(std::uint32_t pid) {
-    std::error_code ec;
-    std::vector<fs::path> candidates{fs::read_symlink(fs::path("/proc") / std::to_string(pid) / "exe", ec)};
-    std::istringstream cmdline(procFile(pid, "cmdline"));
-    for (std::string arg; candidates.size() < 3 && std::getline(cmdline, arg, '\0');) candidates.emplace_back(arg);
-    for (const fs::path& candidate : candidates)
-        if (candidate.is_absolute() && hosted::windowsPath(candidate.lexically_normal())) return true;
-    return false;
-}
 
 // Gone, or ended and waiting for its parent to collect it.
 bool hasEnded(std::uint32_t pid) {
@@ -56,7 +29,10 @@ std::uint32_t endProcessesByImageName(const std::wstring& imageName) {
     std::vector<std::uint32_t> ended;
     for (const ProcessEntry& p : processes) {
         if (p.processId == currentProcessId() || !hosted::equalsNoCase(p.exeFile, imageName)) continue;
-        if (!runsProgramOfThisMachine(p.processId)) continue;
+        // Only programs that lie on the machine: a process of the machine
+        // that runs a host program of the same name is left alone.
+        std::wstring path;
+        if (processImagePath(p.processId, &path) != 0) continue;
         if (::kill(static_cast<pid_t>(p.processId), SIGKILL) == 0) ended.push_back(p.processId);
     }
     // taskkill /F returns once the processes are ending; wait until they are.

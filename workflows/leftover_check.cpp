@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "app/message_box.h"
 #include "app/plain_text.h"
@@ -110,14 +111,20 @@ void UninstallerWindow::scanAllResiduals() {
 
     const QString everyEntry = QString::fromUtf8("(全部残留项)");
     bool cleaned = false;
+    // Held from the deletion until its record is written, and after a clean-up
+    // until the list is rebuilt: a real exit asked for meanwhile waits.
+    std::optional<BusyCommand> running;
     connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
     connect(cleanAll, &QPushButton::clicked, &dialog, [&] {
         if (MessageBox::question(&dialog, QString::fromUtf8("确认清理"),
                                  QString::fromUtf8("即将删除上面列出的 %1 个残留文件/目录，此操作不可撤销。\n确定继续吗？")
                                      .arg(total)) != QMessageBox::Yes)
             return;
+        if (busy) return;
+        running.emplace(this);
         // Decided again now, against what the machine holds at this moment.
         const PathDeletionReport report = deleteLeftovers(plan, softwareList);
+        busy = false;
         const QString deleted = QString::number(report.deleted());
         if (report.allDone()) {
             MessageBox::information(&dialog, QString::fromUtf8("完成"),
@@ -132,6 +139,8 @@ void UninstallerWindow::scanAllResiduals() {
                             QString::fromUtf8("部分残留未能删除（可能被占用或无权限）。\n\n%1")
                                     .arg(describeDeleteFailure(report)) +
                                 remainderSentence(report));
+        // The result stays open for another try; an exit asked for meanwhile is made now.
+        running.reset();
     });
     runModal(dialog);
 

@@ -64,7 +64,7 @@ std::vector<std::string> childEnvironment(bool elevated, const fs::path& exitCod
     for (char** e = environ; e && *e; ++e) {
         std::string entry(*e);
         if (entry.rfind("TALVORAN_MACHINE=", 0) == 0 || entry.rfind("TALVORAN_EXIT_CODE=", 0) == 0 ||
-            entry.rfind("TALVORAN_PARAMETERS=", 0) == 0 ||
+            entry.rfind("TALVORAN_PARAMETERS=", 0) == 0 || entry.rfind("TALVORAN_STARTED_ON=", 0) == 0 ||
             (elevated && entry.rfind("TALVORAN_ELEVATED=", 0) == 0))
             continue;
         env.push_back(std::move(entry));
@@ -73,10 +73,18 @@ std::vector<std::string> childEnvironment(bool elevated, const fs::path& exitCod
     env.push_back("TALVORAN_EXIT_CODE=" + exitCodeFile.string());
     if (elevated) env.push_back("TALVORAN_ELEVATED=1");
     env.push_back("TALVORAN_PARAMETERS=" + parameters);
+    env.push_back(startedOnMachineEntry());
     return env;
 }
 
 }  // namespace
+
+std::string startedOnMachineEntry() {
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(machineRoot(), ec);
+    if (ec) root = machineRoot().lexically_normal();
+    return "TALVORAN_STARTED_ON=" + root.string();
+}
 
 void waitUntilStarted(int pid) {
     const fs::path proc = fs::path("/proc") / std::to_string(pid);

@@ -12,9 +12,15 @@
 
 namespace platform::hosted {
 
+// The environment entry that marks a program the hosted shell starts as one
+// started on this machine: "TALVORAN_STARTED_ON=" and the machine folder with
+// its links resolved. Descendants inherit it, also once orphaned, so the
+// process snapshot tells the machine's processes from the host's others by it.
+std::string startedOnMachineEntry();
+
 // Starts program with argv[1..] = args, in directory (empty: this process's
 // own), with the machine named in its environment and TALVORAN_ELEVATED=1
-// when elevated, and TALVORAN_PARAMETERS = parameters, the command line after
+// when elevated, the entry of startedOnMachineEntry(), and TALVORAN_PARAMETERS = parameters, the command line after
 // the program's name as a Windows program would read it. Answers a handle
 // (> 0), or 0 with *error set.
 std::int64_t startChild(const std::filesystem::path& program, const std::vector<std::string>& args,

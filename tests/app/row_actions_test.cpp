@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTest>
@@ -47,6 +48,20 @@ int rowOf(UninstallerWindow& w, const QString& name) {
 }
 
 bool invoke(UninstallerWindow& w, const char* slot) { return QMetaObject::invokeMethod(&w, slot, Qt::DirectConnection); }
+
+// The content of a host file once it has the given number of lines (30 s at
+// most): a program started in the background notes its start a moment later.
+std::string onceItHasLines(const std::filesystem::path& hostPath, std::size_t lines) {
+    QElapsedTimer clock;
+    clock.start();
+    std::string content = FixtureMachine::readHostFile(hostPath);
+    while (static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) < lines &&
+           clock.elapsed() < 30000) {
+        QThread::msleep(20);
+        content = FixtureMachine::readHostFile(hostPath);
+    }
+    return content;
+}
 
 // Right-clicks the viewport at pos; while the menu is open, notes its entries
 // and chooses entry `pick` as a user does (highlight, Return, with the keys of
@@ -291,10 +306,8 @@ TEST(OpenFileLocation, SelectsTheUninstallerOrOpensAFolderOrSaysThereIsNone) {
         if (!c.explorerGets) MessageBox::setNextAnswer(QMessageBox::Ok);
         lw.run(c.name, "openFileLocation");
         if (c.explorerGets) {
-            // Explorer runs on its own; give it a moment to note its start.
-            for (int i = 0; i < 200 && !std::filesystem::exists(log); ++i) QThread::msleep(10);
-            QThread::msleep(20);
-            EXPECT_EQ(FixtureMachine::readHostFile(log), std::string(c.explorerGets) + "\n") << c.name;
+            // Explorer runs on its own and notes its start a moment later.
+            EXPECT_EQ(onceItHasLines(log, 1), std::string(c.explorerGets) + "\n") << c.name;
             EXPECT_TRUE(MessageBox::answeredBoxes().isEmpty()) << c.name;
         } else {
             ASSERT_EQ(MessageBox::answeredBoxes().size(), 1) << c.name;
@@ -313,9 +326,7 @@ TEST(OpenFileLocation, ExplorerIsTheWindowsFolders) {
     ListWindow lw({record("Tool", "", "C:\\Program Files\\Tool")});
     const auto log = m.root() / "explorer.log";
     auto started = [&] {
-        for (int i = 0; i < 200 && !std::filesystem::exists(log); ++i) QThread::msleep(10);
-        QThread::msleep(20);
-        std::string text = FixtureMachine::readHostFile(log);
+        std::string text = onceItHasLines(log, 1);
         std::filesystem::remove(log);
         return text;
     };
@@ -363,22 +374,6 @@ TEST(CopyUninstallCommand, CopiesTheCommandOrLeavesTheClipboardAlone) {
     EXPECT_EQ(MessageBox::answeredBoxes()[0].text, QString::fromUtf8("无命令"));
     EXPECT_NE(MessageBox::answeredBoxes()[0].title, QString::fromUtf8("已复制"));
 }
-
-namespace {
-
-// The content of a host file once it has the given number of lines (10 s at
-// most): an editor started in the background notes its start a moment later.
-std::string onceItHasLines(const std::filesystem::path& hostPath, std::size_t lines) {
-    std::string content;
-    for (int i = 0; i < 200; ++i) {
-        content = FixtureMachine::readHostFile(hostPath);
-        if (static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) >= lines) break;
-        QThread::msleep(50);
-    }
-    return content;
-}
-
-}  // namespace
 
 // The Registry Editor of the fixture notes its starts; started with "wait" it
 // stays open, as an editor window does, until it is ended.

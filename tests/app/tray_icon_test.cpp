@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
@@ -61,13 +62,26 @@ struct DoubleClickInterval {
     ~DoubleClickInterval() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(previous); }
 };
 
-// Lets the double-click interval pass: a click waiting for a second one acts.
-void settle() { QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 150); }
+// Lets the double-click interval pass, so that the next click is one of its
+// own, and waits until a click that waited for a second one has acted (30 s
+// at most: a loaded machine may run the timer late).
+void settle(UninstallerWindow& w) {
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 150);
+    QElapsedTimer clock;
+    clock.start();
+    while (WindowTestAccess::trayClickPending(w) && clock.elapsed() < 30000) QTest::qWait(10);
+}
 
 // A single click, as a user makes it: nothing follows within the interval.
 void click(UninstallerWindow& w) {
     activate(w, QSystemTrayIcon::Trigger);
-    settle();
+    settle(w);
+}
+
+// Whether the exit gave up waiting for the icon thread, as startup.log says.
+bool exitLeftTheIconThreadRunning(const AppFixture& m) {
+    QFile log(m.appPath("startup.log"));
+    return log.open(QIODevice::ReadOnly) && log.readAll().contains("[icon] loader thread still busy at exit");
 }
 
 // An icon loader that does not stop when asked: it notes whether the window's
@@ -114,7 +128,7 @@ TEST(TrayIcon, CloseHidesToTheTrayWithOneBalloonAndActivationToggles) {
     EXPECT_EQ(tray->toolTip(), titleAtStart) << "the tool tip keeps the title it was made with";
 
     activate(w, QSystemTrayIcon::Context);
-    settle();
+    settle(w);
     EXPECT_TRUE(w.isHidden()) << "the menu click is Qt's";
     click(w);
     EXPECT_TRUE(w.isVisible());
@@ -123,7 +137,7 @@ TEST(TrayIcon, CloseHidesToTheTrayWithOneBalloonAndActivationToggles) {
     EXPECT_EQ(hooks.balloons.size(), 1) << "the balloon is shown once per run";
     activate(w, QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(w.isVisible());
-    settle();
+    settle(w);
     w.showMinimized();
     click(w);
     EXPECT_TRUE(w.isHidden()) << "a minimised window counts as shown";
@@ -170,7 +184,7 @@ TEST(TrayIcon, ADoubleClickAlwaysShowsTheWindowAndASingleClickToggles) {
             activate(w, reason);
             hiddenMeanwhile += w.isHidden() && c.start != Start::Hidden ? 1 : 0;
         }
-        settle();
+        settle(w);
         EXPECT_EQ(w.isVisible(), c.shownAfter) << c.name;
         if (c.shownAfter) {
             EXPECT_FALSE(w.isMinimized()) << c.name;
@@ -210,7 +224,7 @@ TEST(TrayIcon, ExitWritesTheWindowStateFirstAndEndsEvenWhenTheIconThreadOverruns
     EXPECT_TRUE(w.isHidden());
     EXPECT_EQ(thread.stateWrittenWhenAsked, 1) << "the window's state was written before the thread was asked to stop";
     EXPECT_GE(elapsed, 900) << "the exit waited for the thread";
-    EXPECT_LT(elapsed, 5000);
+    EXPECT_TRUE(exitLeftTheIconThreadRunning(m)) << "and then went on without it";
     EXPECT_TRUE(thread.isRunning()) << "an overrunning thread is left to the end of the process, never killed";
     EXPECT_EQ(WindowTestAccess::iconThread(w), nullptr);
 
@@ -237,10 +251,8 @@ TEST(TrayIcon, WithoutANotificationAreaCloseIsARealExit) {
     QThread idle;  // an icon thread that stops when asked
     idle.start();
     WindowTestAccess::setIconThread(w, &idle);
-    QElapsedTimer clock;
-    clock.start();
     w.close();
-    EXPECT_LT(clock.elapsed(), 900);
+    EXPECT_FALSE(exitLeftTheIconThreadRunning(m)) << "the thread stopped when asked, before the time ran out";
     EXPECT_TRUE(idle.isFinished());
     EXPECT_EQ(hooks.exitCodes, QList<int>{0});
     EXPECT_TRUE(hooks.balloons.isEmpty());

@@ -2,6 +2,8 @@
 // way a scan followed by a table fill does.
 #pragma once
 
+#include <QTimer>
+
 #include "app/uninstaller_window.h"
 
 struct WindowTestAccess {
@@ -32,6 +34,8 @@ struct WindowTestAccess {
     static QAction* autoStartAction(UninstallerWindow& w) { return w.autoStartAction; }
     static QThread* iconThread(UninstallerWindow& w) { return w.iconThread; }
     static int runningIconLoaders(UninstallerWindow& w) { return w.runningIconLoaders; }
+    // A click on the tray icon waits for the double-click interval before it acts.
+    static bool trayClickPending(UninstallerWindow& w) { return w.trayClickTimer && w.trayClickTimer->isActive(); }
     // A new picture, its scaled and blurred copies made afresh at the next
     // paint, as when the user picks one.
     static void setBackground(UninstallerWindow& w, const QPixmap& picture) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <fstream>
 
 #include "engine/engine.h"
 #include "tests/support/fixture_machine.h"
@@ -81,14 +82,17 @@ TEST(RunUninstall, FailuresAndRefusals) {
 
 TEST(RunUninstall, WindowKeepsProcessingEventsWhileTheUninstallerRuns) {
     FixtureMachine m;
+    // The uninstaller runs until the window's second timer tick lets it end (30 s at most).
     m.program("C:\\Users\\User\\AppData\\Local\\App\\uninst.exe",
-              "sleep 0.6\ntouch \"$TALVORAN_MACHINE/drives/C/done.txt\"");
+              "i=0; while [ ! -e \"$TALVORAN_MACHINE/go\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+              "touch \"$TALVORAN_MACHINE/drives/C/done.txt\"");
     int ticks = 0;
     bool sawRunningUninstaller = false;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ++ticks;
         if (!std::filesystem::exists(m.host("C:\\done.txt"))) sawRunningUninstaller = true;
+        if (ticks == 2) std::ofstream(m.root() / "go");
     });
     timer.start(20);
     EXPECT_EQ(runUninstallCommand(entry("C:\\Users\\User\\AppData\\Local\\App\\uninst.exe")), UninstallSuccess);

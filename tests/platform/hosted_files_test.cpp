@@ -11,12 +11,15 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "platform/directory.h"
 #include "platform/hosted/child_processes.h"
 #include "platform/hosted/file_entry.h"
+#include "platform/hosted/utf.h"
+#include "platform/process_handles.h"
 #include "platform/processes.h"
 #include "platform/shell.h"
 #include "platform/types.h"
@@ -27,6 +30,39 @@ using namespace platform;
 namespace fs = std::filesystem;
 
 extern char** environ;
+
+namespace {
+
+// Whether condition() holds, waited for within a limit that holds on a
+// loaded machine too.
+template <typename Condition>
+bool soon(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return condition();
+}
+
+// Starts program with args as the leader of a process group of its own, so
+// that one kill ends it with whatever it started.
+pid_t spawnGroupLeader(const fs::path& program, const std::vector<std::string>& args) {
+    std::vector<std::string> strings{program.string()};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : strings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, strings[0].c_str(), nullptr, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) return 0;
+    hosted::waitUntilStarted(pid);
+    return pid;
+}
+
+}  // namespace
 
 TEST(HostedVolumes, DrivesComeFromMachineIni) {
     FixtureMachine m;
@@ -200,12 +236,6 @@ TEST(HostedProcesses, ForkedCopiesOfAScriptAreNoInstancesOfIt) {
         }
         return copy != 0;
     };
-    auto soon = [](auto condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return condition();
-    };
     ASSERT_TRUE(soon(copyFound));
 
     std::vector<ProcessEntry> processes;
@@ -215,7 +245,86 @@ TEST(HostedProcesses, ForkedCopiesOfAScriptAreNoInstancesOfIt) {
         if (p.exeFile == L"Looper.exe") listed.push_back(p.processId);
     EXPECT_EQ(listed, std::vector<std::uint32_t>{static_cast<std::uint32_t>(script)});
     EXPECT_EQ(endProcessesInFolder(L"C:\\Tools", L"Looper.exe", 5000), 1);
-    EXPECT_EQ(msgWaitForProcess(handle, 5000), kWaitObject0);
+    EXPECT_EQ(msgWaitForProcess(handle, 30000), kWaitObject0);
     closeProcessHandle(handle);
     EXPECT_TRUE(soon([&] { return !running(copy); })) << "the copy ends with the script";
+}
+
+// The snapshot lists the machine's processes and none of the host's others:
+// a host program named like an entry's program (Python, a folder beginning
+// with "Work") marks nothing running unless the machine started it.
+TEST(HostedProcesses, OnlyProcessesStartedOnTheMachineAreListed) {
+    FixtureMachine m;
+    const fs::path host = m.root().parent_path() / "host-programs";
+    fs::create_directories(host);
+    for (const char* name : {"python3", "Workbench"}) fs::copy_file("/bin/sleep", host / name);
+    // Two programs of the machine that start a host program and write down its
+    // id: one ends at once, leaving it orphaned; the other waits for it.
+    const std::string start = "\"$1\" 600 >/dev/null 2>&1 &\necho $! > \"$2\"\n";
+    m.program("C:\\Tools\\Leaver.exe", start).program("C:\\Tools\\Waiter.exe", start + "wait\n");
+    const fs::path leaverChildFile = host / "leaver-child", waiterChildFile = host / "waiter-child";
+
+    std::vector<pid_t> spawned;
+    ProcessHandle leaver = 0;
+    std::shared_ptr<void> endAll(nullptr, [&](void*) {
+        if (leaver) ::kill(-static_cast<pid_t>(processIdOf(leaver)), SIGKILL);  // with its orphan
+        for (pid_t pid : spawned) ::kill(-pid, SIGKILL);
+        for (pid_t pid : spawned) ::waitpid(pid, nullptr, 0);
+        if (leaver) {
+            msgWaitForProcess(leaver, 30000);
+            closeProcessHandle(leaver);
+        }
+    });
+    // Started by this process itself, not through the machine's shell (with
+    // the machine named in their environment all the same): the host's.
+    const pid_t hostPython = spawnGroupLeader(host / "python3", {"600"});
+    const pid_t hostWork = spawnGroupLeader(host / "Workbench", {"600"});
+    // A program on the machine started directly, and what it starts.
+    const pid_t waiter = spawnGroupLeader(m.host("C:\\Tools\\Waiter.exe"), {(host / "Workbench").string(), waiterChildFile.string()});
+    for (pid_t pid : {hostPython, hostWork, waiter}) {
+        ASSERT_GT(pid, 0);
+        spawned.push_back(pid);
+    }
+    // A program the machine's shell starts, and what it leaves behind.
+    ASSERT_EQ(shellExecute(L"open", L"C:\\Tools\\Leaver.exe",
+                           L"\"" + hosted::widen((host / "python3").string()) + L"\" \"" +
+                               hosted::widen(leaverChildFile.string()) + L"\"",
+                           L"", kSwHide, &leaver),
+              kErrorSuccess);
+    const auto leaverId = processIdOf(leaver);
+    EXPECT_EQ(msgWaitForProcess(leaver, 30000), kWaitObject0);
+    // The id, once the started program runs as itself (not yet as a copy of its starter's shell).
+    auto startedChild = [](const fs::path& idFile, const fs::path& program) {
+        pid_t pid = 0;
+        soon([&] {
+            std::ifstream in(idFile);
+            std::error_code ec;
+            return in >> pid && fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) == program;
+        });
+        return static_cast<std::uint32_t>(pid);
+    };
+    const std::uint32_t orphan = startedChild(leaverChildFile, host / "python3");
+    const std::uint32_t waiterChild = startedChild(waiterChildFile, host / "Workbench");
+
+    std::vector<ProcessEntry> processes;
+    ASSERT_TRUE(processSnapshot(&processes));
+    std::map<std::uint32_t, ProcessEntry> listed;
+    for (const auto& p : processes) listed[p.processId] = p;
+    std::set<std::uint32_t> ids;
+    for (const auto& [id, p] : listed) ids.insert(id);
+    const auto waiterId = static_cast<std::uint32_t>(waiter);
+    EXPECT_EQ(ids, (std::set<std::uint32_t>{currentProcessId(), waiterId, waiterChild, orphan}));
+    EXPECT_EQ(listed[orphan].exeFile, L"python3");
+    EXPECT_EQ(listed[orphan].parentProcessId, leaverId) << "the program that started it, though it has ended";
+    EXPECT_EQ(listed[waiterId].exeFile, L"Waiter.exe");
+    EXPECT_EQ(listed[waiterChild].exeFile, L"Workbench");
+    EXPECT_EQ(listed[waiterChild].parentProcessId, waiterId);
+
+    // The host's own processes do not run on the machine at all.
+    std::wstring path;
+    std::uint64_t created = 0;
+    EXPECT_EQ(processImagePath(static_cast<std::uint32_t>(hostPython), &path), kErrorInvalidParameter);
+    EXPECT_EQ(processCreationTime(static_cast<std::uint32_t>(hostWork), &created), kErrorInvalidParameter);
+    EXPECT_EQ(processImagePath(orphan, &path), kErrorAccessDenied) << "the machine's, its program not on the machine";
+    EXPECT_EQ(processCreationTime(orphan, &created), kErrorSuccess);
 }

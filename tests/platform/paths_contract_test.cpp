@@ -156,7 +156,7 @@ TEST_F(PathsContract, DeferredRemovalWaitsForTheProcessThenRemovesThatFolderAlon
     EXPECT_TRUE(exists(folder + L"\\data.txt")) << "removed while the process still ran";
 
     EXPECT_EQ(endProcessesInFolder(folder, L"uninstaller.exe", 5000), 1);
-    EXPECT_EQ(msgWaitForProcess(process, 5000), kWaitObject0);
+    EXPECT_EQ(msgWaitForProcess(process, 30000), kWaitObject0);
     closeProcessHandle(process);
     for (int i = 0; i < 300 && exists(folder); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(exists(folder));

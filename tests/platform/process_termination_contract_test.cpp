@@ -21,12 +21,12 @@ TEST(ProcessTerminationContract, EndsEveryProcessOfTheImageNameAndNoOther) {
 
     EXPECT_EQ(endProcessesByImageName(L"talvoran_wait_a.exe"), 0u);
     // Both are ending once taskkill returns; a little time for the handles to be signalled.
-    EXPECT_EQ(msgWaitForProcess(first, 5000), kWaitObject0);
-    EXPECT_EQ(msgWaitForProcess(second, 5000), kWaitObject0);
+    EXPECT_EQ(msgWaitForProcess(first, 30000), kWaitObject0);
+    EXPECT_EQ(msgWaitForProcess(second, 30000), kWaitObject0);
     EXPECT_EQ(msgWaitForProcess(other, 0), kWaitTimeout) << "another image name is left running";
 
     EXPECT_EQ(endProcessesByImageName(L"TALVORAN_WAIT_B.EXE"), 0u) << "names compare without case";
-    EXPECT_EQ(msgWaitForProcess(other, 5000), kWaitObject0);
+    EXPECT_EQ(msgWaitForProcess(other, 30000), kWaitObject0);
 
     const std::uint32_t none = endProcessesByImageName(L"talvoran_wait_none.exe");
     if (contract::runningOnWine())

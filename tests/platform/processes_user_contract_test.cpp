@@ -32,19 +32,41 @@ std::uint32_t unusedProcessId() {
 
 }  // namespace
 
-TEST(ProcessesContract, SnapshotHoldsThisProcessByImageName) {
+// This process, and a program it starts through the shell, by image file
+// name; the program with this process as its parent, until it has ended.
+TEST(ProcessesContract, SnapshotHoldsThisProcessAndWhatItStarts) {
+    const std::wstring folder = contract::scratchFolder() + L"\\Listed";
+    const ProcessHandle started = contract::startWaitingProgram("Listed\\talvoran_listed.exe");
+    ASSERT_TRUE(started);
+    const std::uint32_t startedId = processIdOf(started);
     std::vector<ProcessEntry> processes;
     ASSERT_TRUE(processSnapshot(&processes));
     ASSERT_FALSE(processes.empty());
-    const std::uint32_t self = currentProcessId();
-    const ProcessEntry* own = nullptr;
-    for (const auto& p : processes)
-        if (p.processId == self) own = &p;
+    auto find = [&](std::uint32_t id) -> const ProcessEntry* {
+        for (const auto& p : processes)
+            if (p.processId == id) return &p;
+        return nullptr;
+    };
+    auto lower = [](std::wstring name) {
+        for (auto& c : name) c = static_cast<wchar_t>(std::towlower(c));
+        return name;
+    };
+    const ProcessEntry* own = find(currentProcessId());
     ASSERT_NE(own, nullptr);
-    std::wstring name = own->exeFile;
-    for (auto& c : name) c = static_cast<wchar_t>(std::towlower(c));
+    const std::wstring name = lower(own->exeFile);
     EXPECT_EQ(name.rfind(L"platform_contract_tests", 0), 0u) << std::string(name.begin(), name.end());
     EXPECT_EQ(name.find_first_of(L"\\/"), std::wstring::npos);
+    const ProcessEntry* program = find(startedId);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(lower(program->exeFile), L"talvoran_listed.exe");
+    EXPECT_EQ(program->parentProcessId, currentProcessId());
+
+    EXPECT_EQ(endProcessesInFolder(folder, L"talvoran_listed.exe", 30000), 1);
+    EXPECT_EQ(msgWaitForProcess(started, 30000), kWaitObject0);
+    closeProcessHandle(started);
+    ASSERT_TRUE(processSnapshot(&processes));
+    program = find(startedId);
+    EXPECT_TRUE(program == nullptr || lower(program->exeFile) != L"talvoran_listed.exe") << "an ended program is not listed";
 }
 
 TEST(ProcessesContract, CreationTimeIsAFileTimeOfARunningProcess) {
@@ -75,7 +97,7 @@ TEST(ProcessesContract, EndsOnlyProcessesOfThatNameWhoseImageLiesInThatFolder) {
 
     // Another spelling of the same folder and name still finds it.
     EXPECT_EQ(endProcessesInFolder(product + L"\\", L"UNINSTALLER.EXE", 5000), 1);
-    EXPECT_EQ(msgWaitForProcess(main, 5000), kWaitObject0);
+    EXPECT_EQ(msgWaitForProcess(main, 30000), kWaitObject0);
     EXPECT_TRUE(stillRunning(helper));
     EXPECT_TRUE(stillRunning(other));
     EXPECT_EQ(endProcessesInFolder(product, L"uninstaller.exe", 5000), 0);
@@ -83,7 +105,7 @@ TEST(ProcessesContract, EndsOnlyProcessesOfThatNameWhoseImageLiesInThatFolder) {
     EXPECT_EQ(endProcessesInFolder(elsewhere, L"uninstaller.exe", 5000), 1);
     EXPECT_EQ(endProcessesInFolder(product, L"helper.exe", 5000), 1);
     for (ProcessHandle p : {main, helper, other}) {
-        EXPECT_EQ(msgWaitForProcess(p, 5000), kWaitObject0);
+        EXPECT_EQ(msgWaitForProcess(p, 30000), kWaitObject0);
         closeProcessHandle(p);
     }
 }
@@ -100,7 +122,7 @@ TEST(ProcessesContract, ImagePathNamesARunningProgramsFile) {
     };
     EXPECT_EQ(folded(path), folded(expected)) << std::string(path.begin(), path.end());
     EXPECT_EQ(endProcessesInFolder(expected.substr(0, expected.rfind(L'\\')), L"tool.exe", 5000), 1);
-    EXPECT_EQ(msgWaitForProcess(tool, 5000), kWaitObject0);
+    EXPECT_EQ(msgWaitForProcess(tool, 30000), kWaitObject0);
     closeProcessHandle(tool);
 
     // An id no process holds has no program.

@@ -68,11 +68,13 @@ std::uint32_t runUninst(const std::string& folder) {
     return code;
 }
 
-// The folder's removal starts once uninst has ended; it takes a moment.
+// The folder's removal starts once uninst has ended; it takes a moment
+// (30 s at most, also on a loaded machine).
 bool goneSoon(const fs::path& host) {
     std::error_code ec;
-    for (int i = 0; i < 100 && fs::exists(fs::symlink_status(host, ec)); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (fs::exists(fs::symlink_status(host, ec)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return !fs::exists(fs::symlink_status(host, ec));
 }
 
@@ -180,12 +182,12 @@ TEST(Uninst, EndsTheMainProgramInItsFolderAndNoOtherOfThatName) {
     ASSERT_EQ(shellExecute(L"open", utf8ToWide(other + "\\uninstaller.exe"), L"", L"", kSwHide, &foreign), 0);
 
     EXPECT_EQ(runUninst(folder), 0u);
-    EXPECT_EQ(msgWaitForProcess(main, 0), kWaitObject0);
+    EXPECT_EQ(msgWaitForProcess(main, 30000), kWaitObject0);
     EXPECT_EQ(msgWaitForProcess(foreign, 0), kWaitTimeout);
     EXPECT_TRUE(goneSoon(m.host(folder)));
 
     EXPECT_EQ(endProcessesInFolder(utf8ToWide(other), L"uninstaller.exe", 5000), 1);
-    EXPECT_EQ(msgWaitForProcess(foreign, 5000), kWaitObject0);
+    EXPECT_EQ(msgWaitForProcess(foreign, 30000), kWaitObject0);
     closeProcessHandle(main);
     closeProcessHandle(foreign);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -15,12 +16,23 @@
 
 namespace {
 
+// An uninstaller's last step: it waits until the test has asked for the exit
+// (30 s at most), so that the exit is asked for while it runs.
+const char* const kWaitForGo =
+    "i=0; while [ ! -e \"$TALVORAN_MACHINE/go\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done";
+
+// How many live scans startup.log records.
+int scansFinished(const UninstallMachine& m) {
+    return static_cast<int>(QString::fromUtf8(readFile(m.appPath("startup.log"))).count("[scan] finished"));
+}
+
 // What the machine and the window held when the program would have ended.
 struct AtExit {
     int code = -1;
     QStringList history;  // "op|name|success"
     QStringList journal;
     QStringList listed;
+    int scans = 0;
     bool commandReturned = false;
 };
 
@@ -42,6 +54,7 @@ struct ExitWatch {
                                   (r["success"].toBool() ? "true" : "false");
             at.journal = m.restoreJournal();
             for (const SoftwareInfo& sw : u.w.records()) at.listed << QString::fromStdString(sw.displayName);
+            at.scans = scansFinished(m);
             at.commandReturned = commandReturned;
             exits << at;
         };
@@ -55,6 +68,19 @@ struct ExitWatch {
         for (QAction* action : menu->actions())
             if (action->text() == QString::fromUtf8("退出")) action->trigger();
     }
+    // Once the uninstaller of `key` runs (its line is in the journal), calls
+    // `then` from the window's event loop and lets the uninstaller go on.
+    void whenRunning(const QString& key, std::function<void()> then) {
+        auto* poll = new QTimer(&u.w);
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, key, then] {
+            if (!m.restoreJournal().contains("run " + key)) return;
+            poll->stop();
+            poll->deleteLater();
+            then();
+            writeFile(m.machinePath("go"), "");
+        });
+        poll->start(20);
+    }
     // Runs the command's slot, then lets the event loop turn as the program's would.
     void run(const char* slot) {
         u.invoke(slot);
@@ -67,7 +93,7 @@ struct ExitWatch {
 
 TEST(ExitDuringCommand, ExitFromTheTrayWaitsForTheUninstallItsRecordAndTheList) {
     UninstallMachine m;
-    m.userProgram("Slow", "Slow Tool", "sleep 1").userProgram("Other", "Other");
+    m.userProgram("Slow", "Slow Tool", kWaitForGo).userProgram("Other", "Other");
     // A leftover the uninstall would offer: after the exit was asked for, no
     // new work is offered.
     m.file("C:\\Users\\User\\AppData\\Roaming\\Slow Tool\\settings.ini", "x");
@@ -81,7 +107,7 @@ TEST(ExitDuringCommand, ExitFromTheTrayWaitsForTheUninstallItsRecordAndTheList) 
     u.pick("Slow Tool");
     answer({QMessageBox::Yes});
     bool busyWhenAsked = false;
-    QTimer::singleShot(300, &u.w, [&] {
+    watch.whenRunning("Slow", [&] {
         busyWhenAsked = WindowTestAccess::busy(u.w);
         watch.chooseExit();
         EXPECT_TRUE(watch.exits.isEmpty()) << "nothing ends while the uninstaller runs";
@@ -106,13 +132,19 @@ TEST(ExitDuringCommand, ExitFromTheTrayWaitsForTheUninstallItsRecordAndTheList) 
 
 TEST(ExitDuringCommand, ABatchEndsItsRunningProgramAndStartsNoOther) {
     UninstallMachine m;
-    m.userProgram("First", "First", "sleep 1").userProgram("Second", "Second");
+    m.userProgram("First", "First", kWaitForGo).userProgram("Second", "Second");
     UninstallWindow u;
     ExitWatch watch(m, u);
     u.select({"First", "Second"});
     answer({QMessageBox::Yes, QMessageBox::Ok});  // the preview, the summary
-    QTimer::singleShot(300, &u.w, [&] { watch.chooseExit(); });
+    bool asked = false;
+    watch.whenRunning("First", [&] {
+        watch.chooseExit();
+        asked = true;
+    });
     watch.run("batchUninstall");
+
+    EXPECT_TRUE(asked);
 
     ASSERT_EQ(watch.exits.size(), 1);
     const AtExit& at = watch.exits[0];
@@ -128,25 +160,49 @@ TEST(ExitDuringCommand, ABatchEndsItsRunningProgramAndStartsNoOther) {
 }
 
 // An exit asked for after the command gave `busy` back, while its result box
-// is open, still waits for the record that follows the box.
+// is open, still waits for the record that follows the box and for the
+// rebuilt list.
 TEST(ExitDuringCommand, AnExitAtTheResultBoxWaitsForTheRecordAfterIt) {
-    UninstallMachine m;
-    m.userProgram("Gone", "Gone").userProgram("Kept", "Kept");
-    UninstallWindow u;
-    ExitWatch watch(m, u);
-    u.pick("Gone");
-    answer({QMessageBox::Yes, QMessageBox::Ok});
-    MessageBox::setAnsweredBoxHook([&](QMessageBox& box) {
-        if (box.text() == QString::fromUtf8("注册表项已删除。")) watch.chooseExit();
-    });
-    watch.run("deleteRegistryEntry");
-    MessageBox::setAnsweredBoxHook({});
+    const struct Case {
+        const char* slot;
+        const char* resultTitle;  // of the box at which the exit is asked for
+        const char* history;
+        QStringList listed;  // after the rebuild
+    } cases[] = {
+        {"deleteRegistryEntry", "成功", "删除注册表项|Gone|true", {"Ghost", "Kept"}},
+        {"scanAllResiduals", "完成", "全局残留清理|(全部残留项)|true", {"Ghost", "Gone", "Kept"}},  // its clean-all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        UninstallMachine m;
+        m.userProgram("Gone", "Gone").userProgram("Kept", "Kept");
+        // A leftover entry: its uninstaller is gone, its folder holds data only.
+        const std::string ghost = UninstallMachine::folderOf("Ghost");
+        m.file(ghost + "\\data.bin", "x");
+        m.registry("[HKEY_CURRENT_USER\\" + kUninstallKey + "Ghost]\n\"DisplayName\"=\"Ghost\"\n\"UninstallString\"=\"" +
+                   UninstallMachine::escaped(ghost + "\\uninst.exe") + "\"\n\"InstallLocation\"=\"" +
+                   UninstallMachine::escaped(ghost) + "\"\n");
+        UninstallWindow u;
+        ExitWatch watch(m, u);
+        u.pick("Gone");
+        answer({QMessageBox::Yes, QMessageBox::Ok});
+        setDialogShownHook([](QDialog* dialog) {
+            if (auto* cleanAll = dialog->findChild<QPushButton*>("cleanAllButton")) cleanAll->click();
+        });
+        MessageBox::setAnsweredBoxHook([&](QMessageBox& box) {
+            if (box.windowTitle() == QString::fromUtf8(c.resultTitle)) watch.chooseExit();
+        });
+        const int scansBefore = scansFinished(m);
+        watch.run(c.slot);
+        MessageBox::setAnsweredBoxHook({});
 
-    ASSERT_EQ(watch.exits.size(), 1) << shownBoxes().join("\n").toStdString();
-    EXPECT_TRUE(watch.exits[0].commandReturned);
-    EXPECT_EQ(watch.exits[0].history, QStringList{QString::fromUtf8("删除注册表项|Gone|true")});
-    EXPECT_EQ(watch.exits[0].listed, QStringList{"Kept"});
-    EXPECT_EQ(m.historyRecords().size(), 1);
+        ASSERT_EQ(watch.exits.size(), 1) << shownBoxes().join("\n").toStdString();
+        EXPECT_TRUE(watch.exits[0].commandReturned);
+        EXPECT_EQ(watch.exits[0].history, QStringList{QString::fromUtf8(c.history)});
+        EXPECT_EQ(watch.exits[0].scans, scansBefore + 1) << "the list was rebuilt before the exit";
+        EXPECT_EQ(watch.exits[0].listed, c.listed);
+        EXPECT_EQ(m.historyRecords().size(), 1);
+    }
 }
 
 // Without a command running, the exit is made at once.

@@ -127,6 +127,28 @@ TEST_F(LeftoverCheck, PartialFailureIsRecordedAndKeepsTheResult) {
     EXPECT_EQ(rebuilds(), scansBefore);
 }
 
+// While another destructive command runs, the clean-all's Yes changes
+// nothing and the result stays open.
+TEST_F(LeftoverCheck, CleanAllWhileAnotherCommandRunsChangesNothing) {
+    showLeftovers();
+    const auto before = treeOutside({});
+    bool stillOpen = false;
+    setDialogShownHook([&](QDialog* d) {
+        WindowTestAccess::setBusy(w, true);
+        answer({QMessageBox::Yes, QMessageBox::Ok});  // the Ok for a result box that must not come
+        d->findChild<QPushButton*>("cleanAllButton")->click();
+        stillOpen = d->isVisible();
+        WindowTestAccess::setBusy(w, false);
+        d->findChild<QPushButton*>("closeButton")->click();
+    });
+    run("scanAllResiduals");
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0].title, u("确认清理"));
+    EXPECT_EQ(treeOutside({}), before);
+    EXPECT_TRUE(history().empty());
+}
+
 // The leftover dialog of one entry shows a name holding markup as typed.
 TEST_F(LeftoverCheck, LeftoverDialogShowsAMarkupNameAsTyped) {
     showLeftovers();

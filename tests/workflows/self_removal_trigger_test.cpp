@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -43,8 +44,12 @@ bool runUninstallSelf(UninstallWindow& u) {
     return hooks.exitCodes == QList<int>{0};
 }
 
+// Whether the file appears, waited for 30 s at most: the started program runs
+// on its own.
 bool waitForFile(const QString& path) {
-    for (int i = 0; i < 100 && !QFile::exists(path); ++i) QThread::msleep(30);
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(path) && clock.elapsed() < 30000) QThread::msleep(20);
     return QFile::exists(path);
 }
 

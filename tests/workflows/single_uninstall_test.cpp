@@ -231,7 +231,7 @@ TEST(SingleUninstall, RefreshAndOtherCommandsDuringTheRunWaitForIt) {
         m.userProgram("Viewer", "Viewer");
         // The uninstaller waits until the test has pressed everything.
         m.program("C:\\Windows\\System32\\msiexec.exe",
-                  "i=0; while [ ! -f \"$TALVORAN_MACHINE/go\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                  "i=0; while [ ! -f \"$TALVORAN_MACHINE/go\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
                   "code=$(cat \"$TALVORAN_MACHINE/msi-exit\")\n"
                   "if [ \"$code\" = 0 ]; then \"$TALVORAN_MACHINE/drives/C/Windows/System32/reg.exe\" delete "
                   "'HKLM\\" + kUninstallKey + "'\"$2\" /f >/dev/null; fi\n"

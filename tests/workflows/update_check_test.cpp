@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QPushButton>
 #include <QSslCertificate>
@@ -124,14 +126,32 @@ protected:
         return lines;
     }
 
-    // Runs the check and waits for its log line (or for the given time).
-    QString check(const ManifestServer& server, int waitMs = 10000) {
+    // Notes when the check's reply has been handled: the window's own slot
+    // for it is connected first, so it has run by then, log line and all.
+    struct ReplyWatch {
+        QNetworkAccessManager* manager;
+        bool handled = false;
+        QMetaObject::Connection connection;
+        explicit ReplyWatch(UninstallerWindow& w) : manager(w.findChild<QNetworkAccessManager*>()) {
+            if (manager) connection = QObject::connect(manager, &QNetworkAccessManager::finished, [this] { handled = true; });
+        }
+        ~ReplyWatch() { QObject::disconnect(connection); }
+        // Turns the event loop until then (30 s at most: the check's own
+        // limit is 8 s, and a loaded machine is slower).
+        void wait() {
+            QElapsedTimer timer;
+            timer.start();
+            while (!handled && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    };
+
+    // Runs the check and waits until its answer has been handled.
+    QString check(const ManifestServer& server) {
         AppFixture::storeSetting("updateHost", server.host());
+        ReplyWatch watch(w);
         QMetaObject::invokeMethod(&w, "checkForUpdate");
-        QElapsedTimer timer;
-        timer.start();
-        while (updateLines().isEmpty() && timer.elapsed() < waitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        watch.wait();
+        EXPECT_TRUE(watch.handled) << "the check has an answer";
         return updateLines();
     }
 
@@ -140,13 +160,11 @@ protected:
     void checkWithPopup(const ManifestServer& server, const std::function<void(QDialog*)>& inspect) {
         AppFixture::storeSetting("updateHost", server.host());
         AppFixture::storeSetting("updatePopup/lastShown", "");
+        ReplyWatch watch(w);
         QMetaObject::invokeMethod(&w, "checkForUpdate");
         bool seen = false;
         setDialogShownHook([&](QDialog* dialog) {
-            QElapsedTimer timer;
-            timer.start();
-            while (updateLines().isEmpty() && timer.elapsed() < 10000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            watch.wait();
             seen = true;
             inspect(dialog);
             dialog->reject();
@@ -154,6 +172,7 @@ protected:
         WindowTestAccess::showChangelogPopup(w);
         setDialogShownHook({});
         EXPECT_TRUE(seen);
+        EXPECT_TRUE(watch.handled) << "the check has an answer";
     }
 
     static QWidget* banner(QDialog* popup) {
@@ -269,7 +288,7 @@ TEST_F(UpdateCheck, LogLinesForEveryOtherAnswer) {
     for (const Case& c : cases) {
         QFile::remove(m.appPath("startup.log"));
         ManifestServer server(*trusted, c.reply);
-        const QString lines = check(server, *c.line ? 10000 : 1500);
+        const QString lines = check(server);
         if (*c.line) {
             EXPECT_TRUE(lines.startsWith(c.line)) << lines.toStdString();
             EXPECT_EQ(lines.count('\n'), 1) << "one line, no control characters from the network";
@@ -305,7 +324,7 @@ TEST_F(UpdateCheck, SilentServerTimesOutAfterEightSeconds) {
     ManifestServer server(*trusted, QByteArray());  // accepts, then never answers
     QElapsedTimer timer;
     timer.start();
-    const QString lines = check(server, 15000);
+    const QString lines = check(server);
     EXPECT_TRUE(lines.startsWith("network error=")) << lines.toStdString();
     EXPECT_GE(timer.elapsed(), 7500);
 }
