@@ -91,11 +91,10 @@ void ListHold::release() {
     window_->loadSoftwareList();
 }
 
-BusyCommand::BusyCommand(UninstallerWindow* window) : window_(window) {
-    window_->busy = true;
-    ++window_->runningCommands;
-}
+ExitHold::ExitHold(UninstallerWindow* window) : window_(window) { ++window_->runningCommands; }
 
-BusyCommand::~BusyCommand() {
+ExitHold::~ExitHold() {
     if (--window_->runningCommands == 0 && window_->exitPending) window_->exitAfterCommands();
 }
+
+BusyCommand::BusyCommand(UninstallerWindow* window) : ExitHold(window) { window->busy = true; }

@@ -126,6 +126,7 @@ private slots:
 private:
     friend class ListLock;
     friend class ListHold;
+    friend class ExitHold;
     friend class BusyCommand;
     friend struct WindowTestAccess;
 
@@ -271,7 +272,7 @@ private:
     int runningIconLoaders = 0;
     // Earlier lists whose records a running icon loader may still read.
     std::vector<std::vector<SoftwareInfo>> retiredLists;
-    // Destructive commands between taking `busy` and the end of their slot.
+    // Commands that hold a real exit back (ExitHold).
     int runningCommands = 0;
     // A real exit was asked for while one ran: it is made when they have ended.
     bool exitPending = false;
@@ -282,20 +283,27 @@ private:
     QElapsedTimer lastTrayDoubleClick;
 };
 
-// Held by a destructive command from the moment it takes `busy` (the
-// constructor sets it; the command clears it itself where its work is done)
-// until its slot returns. A real exit asked for meanwhile waits: the command
-// writes its history record, closes its restore point and rebuilds the list,
-// and the program exits when the last such command has ended.
-class BusyCommand {
+// Held while a command changes the machine, until it has written its history
+// record and rebuilt the list: a real exit asked for meanwhile waits, and is
+// made when the last hold has ended.
+class ExitHold {
 public:
-    explicit BusyCommand(UninstallerWindow* window);
-    ~BusyCommand();
-    BusyCommand(const BusyCommand&) = delete;
-    BusyCommand& operator=(const BusyCommand&) = delete;
+    explicit ExitHold(UninstallerWindow* window);
+    ~ExitHold();
+    ExitHold(const ExitHold&) = delete;
+    ExitHold& operator=(const ExitHold&) = delete;
 
 private:
     UninstallerWindow* window_;
+};
+
+// The hold of a destructive command from the moment it takes `busy` (the
+// constructor sets it; the command clears it itself where its work is done)
+// until its slot returns: the command writes its history record, closes its
+// restore point and rebuilds the list before the program exits.
+class BusyCommand : public ExitHold {
+public:
+    explicit BusyCommand(UninstallerWindow* window);
 };
 
 // Keeps the window's commands away from the list while it is replaced: the

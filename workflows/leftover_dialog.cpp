@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "app/language_table.h"
 #include "app/message_box.h"
@@ -40,6 +41,10 @@ void UninstallerWindow::showLeftoverDialog(const LeftoverPlan& plan) {
     layout->addLayout(buttons);
 
     bool deleted = false;
+    // Held from the deletion until its record is written and the list
+    // rebuilt, so that a real exit asked for meanwhile waits. The deletion
+    // takes no `busy`: the uninstall that opens this dialog holds it.
+    std::optional<ExitHold> hold;
     connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     connect(deleteAll, &QPushButton::clicked, &dialog, [&] {
         const QString count = QString::number(listed.size());
@@ -47,6 +52,7 @@ void UninstallerWindow::showLeftoverDialog(const LeftoverPlan& plan) {
                                  QString::fromUtf8("即将删除上面列出的 %1 个残留文件/目录，此操作不可撤销。\n确定继续吗？")
                                      .arg(count)) != QMessageBox::Yes)
             return;
+        hold.emplace(this);
         // Decided again now, against what the machine holds at this moment.
         const PathDeletionReport report = deleteLeftovers(plan, softwareList);
         if (report.allDone()) {
@@ -59,6 +65,8 @@ void UninstallerWindow::showLeftoverDialog(const LeftoverPlan& plan) {
         }
         MessageBox::warning(&dialog, langText(15).toString(),
                             langText(26).toString() + "\n\n" + describeDeleteFailure(report) + remainderSentence(report));
+        // The list stays open for another try; an exit asked for meanwhile is made now.
+        hold.reset();
     });
     runModal(dialog);
 

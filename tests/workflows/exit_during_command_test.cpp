@@ -9,6 +9,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "app/language_table.h"
 #include "app/tray_icon.h"
 #include "tests/app/window_test_access.h"
 #include "tests/workflows/uninstall_fixture.h"
@@ -165,12 +166,16 @@ TEST(ExitDuringCommand, ABatchEndsItsRunningProgramAndStartsNoOther) {
 TEST(ExitDuringCommand, AnExitAtTheResultBoxWaitsForTheRecordAfterIt) {
     const struct Case {
         const char* slot;
-        const char* resultTitle;  // of the box at which the exit is asked for
+        const char* row;          // the current row
+        QString resultTitle;      // of the box at which the exit is asked for
         const char* history;
         QStringList listed;  // after the rebuild
     } cases[] = {
-        {"deleteRegistryEntry", "成功", "删除注册表项|Gone|true", {"Ghost", "Kept"}},
-        {"scanAllResiduals", "完成", "全局残留清理|(全部残留项)|true", {"Ghost", "Gone", "Kept"}},  // its clean-all
+        {"deleteRegistryEntry", "Gone", QString::fromUtf8("成功"), "删除注册表项|Gone|true", {"Ghost", "Kept"}},
+        // The Delete all of its leftover dialog.
+        {"scanResiduals", "Ghost", langText(13).toString(), "删除残留|Ghost|true", {"Ghost", "Gone", "Kept"}},
+        // The clean-all of its result.
+        {"scanAllResiduals", "Gone", QString::fromUtf8("完成"), "全局残留清理|(全部残留项)|true", {"Ghost", "Gone", "Kept"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
@@ -184,13 +189,14 @@ TEST(ExitDuringCommand, AnExitAtTheResultBoxWaitsForTheRecordAfterIt) {
                    UninstallMachine::escaped(ghost) + "\"\n");
         UninstallWindow u;
         ExitWatch watch(m, u);
-        u.pick("Gone");
+        u.pick(c.row);
         answer({QMessageBox::Yes, QMessageBox::Ok});
         setDialogShownHook([](QDialog* dialog) {
-            if (auto* cleanAll = dialog->findChild<QPushButton*>("cleanAllButton")) cleanAll->click();
+            for (const char* name : {"cleanAllButton", "deleteAllButton"})
+                if (auto* button = dialog->findChild<QPushButton*>(name)) button->click();
         });
         MessageBox::setAnsweredBoxHook([&](QMessageBox& box) {
-            if (box.windowTitle() == QString::fromUtf8(c.resultTitle)) watch.chooseExit();
+            if (box.windowTitle() == c.resultTitle) watch.chooseExit();
         });
         const int scansBefore = scansFinished(m);
         watch.run(c.slot);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QScreen>
@@ -48,11 +49,19 @@ TEST_F(WindowsDetailsDialog, AFourHundredCharacterNameStaysOnTheScreen) {
     ASSERT_GE(row, 0);
     table->setCurrentCell(row, 0);
 
+    // Looks for the dialog until it is shown (30 s at most: Wine on a loaded
+    // machine is slow to open it).
     bool seen = false;
-    QTimer::singleShot(500, &window, [&] {
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
         QDialog* dialog = nullptr;
         for (QDialog* d : window.findChildren<QDialog*>())
             if (d->isVisible() && d->findChild<QPushButton*>("uninstallBtn")) dialog = d;
+        if (!dialog && clock.elapsed() < 30000) return;
+        poll.stop();
         if (!dialog) {
             // Whatever opened instead must not leave the test waiting on it.
             if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
@@ -72,6 +81,7 @@ TEST_F(WindowsDetailsDialog, AFourHundredCharacterNameStaysOnTheScreen) {
         }
         dialog->reject();
     });
+    poll.start();
     QMetaObject::invokeMethod(&window, "showDetails", Qt::DirectConnection);
     EXPECT_TRUE(seen);
 }
