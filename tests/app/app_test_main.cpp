@@ -7,6 +7,22 @@
 #include "app/language_table.h"
 #include "app/tray_icon.h"
 
+namespace {
+
+// Held keys are one state for the whole application: a test that leaves Ctrl
+// or Shift down turns a later test's click or jump into a Ctrl+click. A test
+// lets go of what it pressed; one that does not fails the run here.
+class NoKeysLeftHeld : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
+        if (held != Qt::NoModifier)
+            ADD_FAILURE() << test.test_suite_name() << "." << test.name() << " left keys held (modifiers 0x"
+                          << std::hex << held.toInt() << ")";
+    }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // Offscreen, on the screen a caller may have configured for it (ctest
     // runs the details dialog's tests again on a small one).
@@ -20,5 +36,6 @@ int main(int argc, char** argv) {
     // which reads as a pass: a test that reaches the real exit fails instead.
     TrayHooks::endProcess = [](int code) { ADD_FAILURE() << "the program's real exit was reached, code " << code; };
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new NoKeysLeftHeld);
     return RUN_ALL_TESTS();
 }

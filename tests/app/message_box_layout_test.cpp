@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextLayout>
 
 #include "app/language_table.h"
@@ -169,8 +170,12 @@ TEST(MessageBoxLayout, ACopyFromABoxIsTheTextAsWritten) {
             const qsizetype start = shown.indexOf(c.first), end = shown.indexOf(c.last, start) + c.last.size();
             label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             label->setSelection(static_cast<int>(start), static_cast<int>(end - start));
-            QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, "c");
-            QApplication::sendEvent(label, &copy);
+            // Ctrl is let go again after the copy: the held keys are one state
+            // for the whole application, and a later test's click would
+            // otherwise act as a Ctrl+click.
+            QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+            QTest::keyRelease(label, Qt::Key_Control);
+            EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
             EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), expected)
                 << "selected \"" << label->selectedText().toStdString() << "\" of \"" << shown.toStdString() << "\"";
             QGuiApplication::clipboard()->setText("Error\n" + shown + "\nOK");
