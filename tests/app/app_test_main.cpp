@@ -9,15 +9,17 @@
 
 namespace {
 
-// Held keys are one state for the whole application: a test that leaves Ctrl
-// or Shift down turns a later test's click or jump into a Ctrl+click. A test
-// lets go of what it pressed; one that does not fails the run here.
-class NoKeysLeftHeld : public ::testing::EmptyTestEventListener {
+// Held keys and mouse buttons are one state for the whole application: a
+// test that leaves Ctrl or Shift down turns a later test's click or jump into
+// a Ctrl+click. A test lets go of what it pressed; one that does not fails
+// here.
+class NothingLeftHeld : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo& test) override {
-        const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
-        if (held != Qt::NoModifier)
-            ADD_FAILURE() << test.test_suite_name() << "." << test.name() << " left keys held (modifiers 0x"
-                          << std::hex << held.toInt() << ")";
+        const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
+        const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+        if (keys != Qt::NoModifier || buttons != Qt::NoButton)
+            ADD_FAILURE() << test.test_suite_name() << "." << test.name() << " left keys or buttons held (modifiers 0x"
+                          << std::hex << keys.toInt() << ", buttons 0x" << buttons.toInt() << ")";
     }
 };
 
@@ -36,6 +38,6 @@ int main(int argc, char** argv) {
     // which reads as a pass: a test that reaches the real exit fails instead.
     TrayHooks::endProcess = [](int code) { ADD_FAILURE() << "the program's real exit was reached, code " << code; };
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new NoKeysLeftHeld);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new NothingLeftHeld);
     return RUN_ALL_TESTS();
 }
